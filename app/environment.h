@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the environment record and makes the media folder the current folder.
+float setup_environment();

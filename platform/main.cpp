@@ -1,0 +1,59 @@
+// The process entry: the platform reads its own options, then hands the rest
+// of the command line to the program.
+#include <cstdio>
+#include <string>
+
+#include "plat.h"
+#include "plat_internal.h"
+
+namespace {
+
+// UTF-8 to UTF-16; a byte that does not start a valid sequence stands for itself.
+std::u16string widen(const std::string& text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned cp = c;
+        size_t n = 1;
+        if (c >= 0xC0 && c < 0xE0 && i + 1 < text.size()) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+            n = 2;
+        } else if (c >= 0xE0 && c < 0xF0 && i + 2 < text.size()) {
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            n = 3;
+        } else if (c >= 0xF0 && i + 3 < text.size()) {
+            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 12) |
+                 ((static_cast<unsigned char>(text[i + 2]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(text[i + 3]) & 0x3Fu);
+            n = 4;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string rest;
+    const std::string problem = plat_parse_options(argc, argv, rest);
+    if (!problem.empty()) {
+        std::fprintf(stderr,
+                     "tembrel: %s\n"
+                     "usage: tembrel [--root DIR] [--device PocketPC|Smartphone|NAME] [--scale N] [--headless]\n"
+                     "               [--script FILE] [--fixed-step] [--frames N] [--record-audio FILE.wav]\n"
+                     "               [--capture N,M,...] [--capture-to PATTERN%%d.png]\n",
+                     problem.c_str());
+        return 2;
+    }
+    const std::u16string command_line = widen(rest);
+    return platform_main(nullptr, nullptr, command_line.c_str(), 1);
+}

@@ -1,0 +1,606 @@
+// The platform interface: everything the program (app/, synth/, library/, data/)
+// may use of the machine it runs on. The program includes this header and the C++
+// standard library, nothing else; every service behind it lives in platform/.
+//
+// Conventions: the program's numbers are 32-bit floats; arguments that the
+// platform takes as integers are truncated by the caller. Colours are packed
+// 0x00BBGGRR integers. Texts are PlatStr, arrays PlatArr.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+// ---------------------------------------------------------------------------
+// Texts
+// ---------------------------------------------------------------------------
+
+// A byte text of three words: buffer, capacity, length. An empty text points at
+// one shared empty buffer (capacity 0) and owns nothing; copies are deep. The
+// program reads `length` directly.
+struct PlatStr {
+    char* buf;
+    int capacity;
+    int length;
+
+    PlatStr();
+    PlatStr(const char* text);
+    PlatStr(const char* bytes, int count);
+    // A number in the platform's number-to-text form: up to 10 significant
+    // digits, no decimal point when whole (0.3f gives 0.3000000119, 12 gives 12).
+    explicit PlatStr(float number);
+    explicit PlatStr(double number);  // narrowed to a 32-bit float first
+    // An integer in decimal.
+    explicit PlatStr(int integer);
+    PlatStr(const PlatStr& other);
+    PlatStr(PlatStr&& other) noexcept;
+    ~PlatStr();
+
+    PlatStr& operator=(const PlatStr& other);
+    PlatStr& operator=(PlatStr&& other) noexcept;
+    PlatStr& operator=(const char* text);
+    PlatStr& assign(const PlatStr& other);
+    PlatStr& append(const char* bytes, int count);
+    PlatStr& operator+=(const PlatStr& other);
+    PlatStr& operator+=(const char* text);
+
+    // Exact, case-sensitive comparisons with a C text.
+    bool equals_cstr(const char* text) const;
+    bool differs_cstr(const char* text) const;
+    // The C library's decimal conversion of the leading characters; 0 when the
+    // text is no number. to_int takes an optional sign and the leading digits
+    // and saturates at the 32-bit limits.
+    float to_float() const;
+    int to_int() const;
+    // Position of the first occurrence of needle at or after start, -1 if none.
+    int find(const char* needle, int start = 0) const;
+    // Narrows a NUL-terminated UTF-16 text by keeping the low byte of each unit.
+    PlatStr& assign_wide(const char16_t* wide);
+    // ASCII letters to lower case, in place.
+    PlatStr& lower_in_place();
+
+    const char* c_str() const { return buf; }
+    bool empty() const { return length == 0; }
+};
+
+PlatStr operator+(const PlatStr& a, const PlatStr& b);
+PlatStr operator+(const PlatStr& a, const char* b);
+PlatStr operator+(const char* a, const PlatStr& b);
+bool operator==(const PlatStr& a, const PlatStr& b);
+bool operator!=(const PlatStr& a, const PlatStr& b);
+
+// ASCII case mapping into a new text.
+PlatStr plat_upper_case(const PlatStr& text);
+PlatStr plat_lower_case(const PlatStr& text);
+// The characters from start (counted from 0), at most count of them; a negative
+// count means to the end. A start outside the text or a count of 0 gives "".
+PlatStr plat_substring(const PlatStr& text, int start, int count);
+// Replaces find by replacement from left to right. After a replacement whose
+// length differs from find's, the search goes on at match position +
+// replacement length - find length + 1, so ",," -> ",0," fills a run of commas.
+PlatStr plat_replace_all(const PlatStr& text, const PlatStr& find, const PlatStr& replacement);
+// printf's fixed-point conversion with the given field width and decimals.
+PlatStr plat_format_fixed(int width, int decimals, float value);
+// Code 0..255 of the first character, 0 for the empty text.
+int plat_char_code(const PlatStr& text);
+// The one-character text of the code's low byte.
+PlatStr plat_char_text(int code);
+// Two hexadecimal digits per byte, high digit first, upper or lower case.
+PlatStr plat_bytes_to_hex(const unsigned char* bytes, int count, int upper);
+// The value of an environment variable, "" when unset.
+PlatStr plat_get_env(const PlatStr& name);
+// Writes the text unchanged to standard output (no line end added).
+void plat_print_stdout(const PlatStr& text);
+
+// ---------------------------------------------------------------------------
+// Arrays
+// ---------------------------------------------------------------------------
+
+// The step in which an array's storage grows, as a property of its element type.
+// Arrays of numbers and texts grow in blocks of 8, arrays of records in blocks
+// of 64 unless the record type says otherwise.
+template <class T>
+struct plat_capacity_block {
+    static constexpr int value = 64;
+};
+template <> struct plat_capacity_block<float> { static constexpr int value = 8; };
+template <> struct plat_capacity_block<int> { static constexpr int value = 8; };
+template <> struct plat_capacity_block<PlatStr> { static constexpr int value = 8; };
+
+void plat_set_error(int code);
+void plat_end_program();
+void plat_report_bounds(int size0, int size1, int i, int j);
+
+// An array of up to four dimensions; the first index varies fastest. An empty
+// array has no storage and all sizes 0.
+template <class T>
+struct PlatArr {
+    T* data = nullptr;
+    int stride1 = 0, stride2 = 0, stride3 = 0;
+    int size0 = 0, size1 = 0, size2 = 0, size3 = 0;
+    int dims = 0;
+    int capacity = 0;
+
+    PlatArr() = default;
+    PlatArr(const PlatArr& other) { copy_from(other); }
+    PlatArr& operator=(const PlatArr& other) {
+        if (this != &other) {
+            release();
+            copy_from(other);
+        }
+        return *this;
+    }
+    ~PlatArr() { release(); }
+
+    // Sizes the array; every element within the new sizes is a default element.
+    // The storage is replaced only when the element count exceeds the capacity
+    // or s0 is below 1; the new capacity is the next multiple of the block above
+    // the count. Storage that cannot be had is error 7 and the end.
+    void dim(int s0, int s1 = 0, int s2 = 0, int s3 = 0) {
+        const int n0 = s0 >= 1 ? s0 : 0;
+        const long long count = static_cast<long long>(n0) * (s1 > 1 ? s1 : 1) *
+                                (s2 > 1 ? s2 : 1) * (s3 > 1 ? s3 : 1);
+        if (s0 < 1 || count > capacity) {
+            release();
+            if (count > 0) {
+                const long long block = plat_capacity_block<T>::value;
+                const long long cap = (count / block) * block + block;
+                T* fresh = cap <= kMaxElements ? new (std::nothrow) T[static_cast<size_t>(cap)]() : nullptr;
+                if (fresh == nullptr) {
+                    plat_set_error(7);
+                    plat_end_program();
+                    return;
+                }
+                data = fresh;
+                capacity = static_cast<int>(cap);
+            }
+        } else {
+            for (long long r = 0; r < count; ++r) data[r] = T();
+        }
+        size0 = n0;
+        size1 = s1;
+        size2 = s2;
+        size3 = s3;
+        stride1 = n0;
+        stride2 = s1 * n0;
+        stride3 = s2 * s1 * n0;
+        dims = s3 != 0 ? 4 : s2 != 0 ? 3 : s1 != 0 ? 2 : n0 != 0 ? 1 : 0;
+    }
+
+    // Sizes the array keeping the elements of the first two dimensions that lie
+    // in both the old and the new sizes; always takes fresh storage.
+    void redim(int s0, int s1 = 0, int s2 = 0, int s3 = 0) {
+        if (s0 < 1) {
+            stride1 = stride2 = stride3 = 0;
+            size0 = size1 = size2 = size3 = 0;
+            dims = 0;
+            return;
+        }
+        PlatArr fresh;
+        fresh.dim(s0, s1, s2, s3);
+        if (fresh.data == nullptr) return;
+        if (dims >= 1) {
+            const int rows = s0 < size0 ? s0 : size0;
+            const int columns = s1 < size1 ? s1 : size1;
+            for (int r = 0; r < rows; ++r) {
+                if (columns == 0) {
+                    fresh.at(r, 0) = at(r, 0);
+                } else {
+                    for (int c = 0; c < columns; ++c) fresh.at(r, c) = at(r, c);
+                }
+            }
+        }
+        swap(fresh);
+    }
+
+    // Size of dimension d (0..3), 0 for any other d.
+    int size_of_dim(int d) const {
+        switch (d) {
+            case 0: return size0;
+            case 1: return size1;
+            case 2: return size2;
+            case 3: return size3;
+            default: return 0;
+        }
+    }
+
+    // Element (i, j). A negative i counts from the end once. An access outside
+    // the sizes, or to an array without storage, writes the bounds report, sets
+    // error 9 and ends the program; when the end is already under way it gives
+    // a spare default element instead of touching memory outside the array.
+    T& at(int i, int j = 0) {
+        if (i < 0) i += size0;
+        if (data != nullptr && i >= 0 && i < size0 && j >= 0 && (size1 == 0 ? j == 0 : j < size1)) {
+            return data[i + j * stride1];
+        }
+        report_bounds_error(i, j, 0, 0);
+        plat_set_error(9);
+        plat_end_program();
+        static T spare;
+        spare = T();
+        return spare;
+    }
+    T& operator[](int i) { return at(i, 0); }
+
+    // Appends "bounds: " and "access: " lines to the error log (k and l are not shown).
+    void report_bounds_error(int i, int j, int, int) const { plat_report_bounds(size0, size1, i, j); }
+
+  private:
+    static constexpr long long kMaxElements = 0x7fffffffLL / (sizeof(T) > 0 ? sizeof(T) : 1);
+
+    void release() {
+        delete[] data;
+        data = nullptr;
+        capacity = 0;
+    }
+    void copy_from(const PlatArr& other) {
+        stride1 = other.stride1; stride2 = other.stride2; stride3 = other.stride3;
+        size0 = other.size0; size1 = other.size1; size2 = other.size2; size3 = other.size3;
+        dims = other.dims;
+        capacity = 0;
+        data = nullptr;
+        if (other.data != nullptr && other.capacity > 0) {
+            data = new T[static_cast<size_t>(other.capacity)]();
+            capacity = other.capacity;
+            for (int r = 0; r < capacity; ++r) data[r] = other.data[r];
+        }
+    }
+    void swap(PlatArr& other) {
+        PlatArr* a = this;
+        PlatArr* b = &other;
+        T* d = a->data; a->data = b->data; b->data = d;
+        int t;
+        t = a->stride1; a->stride1 = b->stride1; b->stride1 = t;
+        t = a->stride2; a->stride2 = b->stride2; b->stride2 = t;
+        t = a->stride3; a->stride3 = b->stride3; b->stride3 = t;
+        t = a->size0; a->size0 = b->size0; b->size0 = t;
+        t = a->size1; a->size1 = b->size1; b->size1 = t;
+        t = a->size2; a->size2 = b->size2; b->size2 = t;
+        t = a->size3; a->size3 = b->size3; b->size3 = t;
+        t = a->dims; a->dims = b->dims; b->dims = t;
+        t = a->capacity; a->capacity = b->capacity; b->capacity = t;
+    }
+};
+
+// Empties pieces and appends the pieces of text between any of the delimiter
+// characters (each character separates on its own); with skip_empty non-zero
+// empty pieces are dropped. Answers the number of pieces.
+int plat_split_text(const PlatStr& text, PlatArr<PlatStr>& pieces, const PlatStr& delimiters, int skip_empty);
+
+// ---------------------------------------------------------------------------
+// Numbers and time
+// ---------------------------------------------------------------------------
+
+// A uniform random integer 0..n inclusive (0 when n is 0 or less).
+int plat_random_int(int n);
+void plat_seed_random(int seed);
+// Trigonometry in degrees.
+float plat_sin_deg(float degrees);
+float plat_acos_deg(float x);
+float plat_atan2_deg(float y, float x);
+// Power, computed in double precision and narrowed.
+float plat_pow(float base, float exponent);
+// Remainder of the truncating division a / b with the sign of a; 0 when b is 0.
+int plat_int_mod(int a, int b);
+float plat_abs_float(float x);
+int plat_min_int(int a, int b);
+int plat_max_int(int a, int b);
+// Minimum and maximum of numbers; a NaN argument yields the other argument.
+float plat_min_float(float a, float b);
+float plat_max_float(float a, float b);
+float plat_min_float_int(float a, int b);
+// Truncation towards zero; NaN gives 0 and values beyond the 32-bit range the
+// nearest limit.
+int plat_trunc(float x);
+// Milliseconds since the platform started, as a whole number.
+float plat_timer_ms();
+
+// ---------------------------------------------------------------------------
+// Error state and the end of the program
+// ---------------------------------------------------------------------------
+
+extern int plat_current_line;
+extern int plat_error_line;
+extern int plat_error_code;
+
+// Sets the last-error code; the error line takes the current line.
+// (declared above for PlatArr) void plat_set_error(int code);
+// "%.4d %s" with 0 "success", 3 "no such file", 7 "out of memory",
+// 9 "out of bounds", 20 "out of data", any other code "unknown error".
+PlatStr plat_error_text();
+// Appends the text as one line to the platform's error log, "\Temp\ErrorLog.txt".
+void plat_log_line(const PlatStr& text);
+// Sets the error code to 0 and calls plat_end_program.
+void plat_end();
+// Ends the program once: trace line, APP_ON_QUIT by name, sockets, file
+// channels (shutdown_file_glue), devices, then exit status 0. Returns at once
+// when ending is already under way.
+// (declared above for PlatArr) void plat_end_program();
+// 1 once the end is under way.
+int plat_ending();
+
+// A routine that the platform can call by name, and the table of them.
+typedef float (*plat_routine)();
+struct plat_call_entry {
+    plat_routine routine;
+    const char* name;
+};
+// Calls the first entry of the program's table whose name matches exactly;
+// a missing name is logged, except "APP_ON_QUIT" and "APP_WIN32_MSG". Answers
+// 1 when a routine was called.
+int plat_call_by_name(const char* name);
+
+// Writes the "bounds: " and "access: " lines of a failed array access.
+// (declared above for PlatArr) void plat_report_bounds(int size0, int size1, int i, int j);
+
+// ---------------------------------------------------------------------------
+// Provided by the program: the platform calls these.
+// ---------------------------------------------------------------------------
+
+// Answers platform-information keys; the platform asks "DEVICE".
+PlatStr plat_platform_info(PlatStr key);
+// The lifecycle routines by name, sorted by name, ended by an entry without a routine.
+extern const plat_call_entry program_call_table[];
+// Closes the eight file channels during the shut-down.
+float shutdown_file_glue();
+// The program's entry, called by the platform's process start with the
+// command line (UTF-16, without the platform's own options).
+int platform_main(void* instance, void* previous_instance, const char16_t* command_line, int show_command);
+
+// ---------------------------------------------------------------------------
+// Start-up settings and the frame
+// ---------------------------------------------------------------------------
+
+// Filled by the program before plat_global_init reads them.
+struct PlatSettings {
+    int screen_width;
+    int screen_height;
+    int frame_rate;
+    PlatStr app_name;
+};
+extern PlatSettings plat_settings;
+// The process command line as 8-bit text.
+extern PlatStr plat_command_line;
+
+// Opens the window and display at the size and frame rate of plat_settings and
+// sets up the default font, the random generator and the sound device.
+void plat_global_init(void* instance, int show_command, const char* app_name);
+// Presents the back buffer and clears it, dispatches window messages and paces
+// to the frame rate. While the window is inactive it holds, polling every
+// 100 ms. With the escape exit on, Esc or the close box ends the program.
+void plat_show_frame();
+void plat_set_escape_quits(int on);
+void plat_screen_size(float& width, float& height);
+// Records the wanted display size (the third argument is not used).
+void plat_set_screen_size(int width, int height, int unused);
+// Sets the colour the back buffer is cleared with and fills it at once.
+void plat_set_clear_colour(int colour);
+// A display switch without effect on this platform.
+void plat_display_switch_noop(int on);
+// A desktop-platform option without effect on this platform.
+void plat_desktop_option(float value);
+// Milliseconds between the last two presented frames, 1 when not positive.
+float plat_last_frame_ms();
+
+// ---------------------------------------------------------------------------
+// Drawing (on the back buffer or the current render target)
+// ---------------------------------------------------------------------------
+
+// 0 (also -0) opaque; negative: normal blending, positive: additive blending,
+// both with the strength |a| x 255 (at least 1; |a| above 1 counts as 1).
+void plat_set_alpha(float a);
+// A negative width or height extends the rectangle left or up.
+void plat_fill_rect(int x, int y, int width, int height, int colour);
+void plat_draw_line(int x1, int y1, int x2, int y2, int colour);
+void plat_draw_sprite(int sprite, int x, int y);
+void plat_draw_sprite_stretched(int sprite, int x, int y, int width, int height);
+// Turned (degrees) about the centre that the unturned sprite would have.
+void plat_draw_sprite_rotated(int sprite, int x, int y, float angle);
+void plat_draw_sprite_rotozoom(int sprite, int x, int y, float angle, float zoom);
+// Frame number frame of a sprite cut into frames row by row.
+void plat_draw_anim_frame(int sprite, int frame, int x, int y);
+// Polygon batches: mode 0 fan, 1 triangles, 2 strip, other modes draw nothing;
+// sprite -1 untextured; texture coordinates in sprite pixels; colour 0xFFFFFF
+// leaves a texture untinted.
+void plat_poly_begin(int sprite, int mode);
+void plat_poly_vertex(float x, float y, float u, float v, int colour);
+void plat_poly_end();
+// The transparent colour of images made into sprites afterwards (-1 none).
+void plat_set_transparent_colour(int colour);
+// Makes the sprite from width x height pixels 0xAABBGGRR; 0 when it made nothing.
+int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int height);
+// First sprite number whose slot is empty; -1 when none is free.
+int plat_free_sprite_slot();
+// The sprite's size in pixels, 0 for an empty sprite number.
+void plat_sprite_size(int sprite, float& width, float& height);
+// PNG, JPEG or BMP into a sprite, applying the transparent colour. A missing or
+// unreadable file sets error 3; the answer is 1 when a sprite was made.
+int plat_load_sprite(const PlatStr& file, int sprite);
+int plat_load_sprite_flagged(const PlatStr& file, int sprite);
+// An image cut into frames of frame_width x frame_height, row by row.
+int plat_load_anim(const PlatStr& file, int sprite, int frame_width, int frame_height);
+// A render target of the given size drawing into the sprite; -1 is the screen.
+void plat_create_render_target(int target, int sprite, int width, int height);
+void plat_use_render_target(int target);
+// Writes the back buffer as PNG or JPEG by the name's extension, relative to
+// the current folder; a failure leaves error 3. Answers 1 on success.
+int plat_save_screenshot(const PlatStr& name);
+
+// ---------------------------------------------------------------------------
+// Text and fonts
+// ---------------------------------------------------------------------------
+
+// Font slot 0..31 becomes current; any other value sets error 7.
+void plat_set_font(int font);
+// The current font's cell width and height.
+void plat_font_size(float& width, float& height);
+// Draws the text at x, y in fixed cells, or with per-character widths when
+// kerning is not 0.
+void plat_print_text(const PlatStr& text, int x, int y, int kerning);
+int plat_text_width(const PlatStr& text, int kerning);
+// A font image of 16 x 16 character cells, codes 0..255, into a font slot.
+int plat_load_font(const PlatStr& file, int font);
+
+// ---------------------------------------------------------------------------
+// Pointer and keys
+// ---------------------------------------------------------------------------
+
+// The selected pointer's position in back-buffer pixels and its two buttons
+// (0 or 1); dispatches window messages.
+void plat_pointer_state(float& x, float& y, float& button1, float& button2);
+// Makes pointer index the one later pointer queries answer for.
+void plat_select_pointer(int index);
+// Accumulated movement: index 0 x, 1 y; dispatches window messages.
+int plat_pointer_axis(int index);
+// 1 while the key is held, in PC scan codes (1 Esc, 28 Enter, 57 space,
+// 200 up, 203 left, 205 right, 208 down, ...).
+int plat_key_down(int scan_code);
+// Right minus left cursor key, down minus up: -1, 0 or 1.
+int plat_key_axis_x();
+int plat_key_axis_y();
+// Waits until both pointer buttons and Enter are up, then until one goes down.
+void plat_wait_tap_or_enter();
+
+// ---------------------------------------------------------------------------
+// Sound
+// ---------------------------------------------------------------------------
+
+// Lowest sound number among the first 4096 that holds no sound; -1 when none.
+int plat_free_sound_slot();
+// A RIFF/WAVE file into the sound number, replacing what it held (safe while a
+// channel plays the old sound); a missing or unreadable file leaves the number
+// unchanged. The buffer count is accepted and not used. Answers 1 when loaded.
+int plat_load_sound(const PlatStr& path, int sound, int buffer_count);
+// Starts the sound on the first free of eight channels, numbered 2..9; 65535
+// when none is free or the number is empty. Volume 0..1; pan has no effect.
+int plat_play_sound(int sound, float pan, float volume);
+// 1 while the channel plays, else 0; 0 for any number outside 2..9.
+int plat_sound_playing(int channel);
+
+// ---------------------------------------------------------------------------
+// Files and folders
+// ---------------------------------------------------------------------------
+// Device paths: "/" and "\" both separate; a path beginning with one of them
+// starts at the device's root, any other lies under the current folder; "."
+// and ".." are resolved and never lead above the root.
+
+// The current folder as a device path ("\" at start).
+PlatStr plat_current_dir();
+// A path beginning with neither slash nor backslash is appended to the current
+// folder after a backslash; any other replaces it. The folder is not checked.
+void plat_set_current_dir(const PlatStr& path);
+// 1 for an existing file that is not a folder, else 0.
+int plat_file_exists(const PlatStr& path);
+// Deletes a file; 1 when one was deleted.
+int plat_delete_file(const PlatStr& path);
+
+// Eight numbered file channels 0..7.
+// A channel that is not open, -1 when all eight are.
+int plat_free_file_channel();
+// Mode above 0 read, 0 write (an existing file is replaced), below 0 append.
+// Answers 1, or 0 with error 3; a channel outside 0..7 is error 7.
+int plat_open_file(int channel, const PlatStr& name, int mode);
+void plat_close_file(int channel);
+// Writes: the text's bytes without terminator; the low 8, 16 or 32 bits,
+// little-endian. A failed write sets error 3 and ends the program.
+void plat_write_text(int channel, const PlatStr& text);
+void plat_write_8(int channel, int value);
+void plat_write_16(int channel, int value);
+void plat_write_16_alt(int channel, int value);
+void plat_write_32(int channel, int value);
+// Reads, little-endian. A failed read sets error 3 and ends the program.
+int plat_read_u8(int channel);
+int plat_read_32(int channel);
+float plat_read_float(int channel);
+// The channel's open system handle (nullptr when closed), and clearing the
+// channel's state without touching the handle; the shut-down glue closes the
+// handle itself with os_close_handle.
+void* plat_file_channel_handle(int channel);
+void plat_clear_file_channel(int channel);
+
+// ---------------------------------------------------------------------------
+// Data pool
+// ---------------------------------------------------------------------------
+
+// One item: a number, or a text (value 0) when text is not null.
+struct data_item {
+    float value;
+    const char* text;
+};
+// A block of the pool: its first item, the readable item count, the position
+// of the next read.
+struct data_block {
+    const data_item* first_item;
+    int item_count;
+    int read_position;
+};
+
+// Makes the block current and sets its read position to 0.
+void plat_data_restore(data_block& block);
+// The next item of the current block: as text (a number as its text), as a
+// number (a text parsed), as an integer (a number truncated, a text parsed).
+// With no current block or at its count: error 20 and the end of the program.
+PlatStr plat_data_read_text();
+float plat_data_read_float();
+int plat_data_read_int();
+
+// ---------------------------------------------------------------------------
+// Handheld OS services. The program's platform-information routine and its
+// shut-down glue call these directly; on this machine the platform answers
+// them from the host.
+// ---------------------------------------------------------------------------
+
+// Module look-up: the services of "coredll.dll" are the only module there is.
+void* os_load_library(const char16_t* name);
+// The address of a service in the module ("KernelIoControl"); null if none.
+void* os_get_proc_address(void* module, const char16_t* name);
+int os_free_library(void* module);
+// The kernel I/O control reached through os_get_proc_address. With
+// OS_IOCTL_HAL_GET_DEVICEID it writes the device identifier (a stable machine
+// identifier of the host) into out and its byte count into *returned; non-zero
+// on success, 0 when out is too small or the code is unknown.
+typedef int (*os_kernel_io_control_fn)(unsigned code, void* in, unsigned in_size, void* out,
+                                       unsigned out_size, unsigned* returned);
+constexpr unsigned OS_IOCTL_HAL_GET_DEVICEID = 0x01010054u;
+// System parameters: with OS_SPI_GETPLATFORMTYPE writes the platform type as a
+// NUL-terminated UTF-16 text ("PocketPC" unless the platform's command line
+// chose another); non-zero on success.
+constexpr unsigned OS_SPI_GETPLATFORMTYPE = 257u;
+int os_system_parameters_info(unsigned action, unsigned param, void* buffer, unsigned win_ini);
+// Fills a power status record of `length` bytes; byte 2 is the battery charge
+// in percent, 255 when unknown. Answers the bytes filled.
+int os_get_system_power_status_ex2(unsigned char* record, unsigned length, int update);
+// Closes a system handle (a file channel's); non-zero on success.
+int os_close_handle(void* handle);
+// The current local calendar time: years since 1900, month 0..11, day 1..31,
+// hours, minutes, seconds.
+struct os_calendar_time {
+    int year_since_1900, month, day, hour, minute, second;
+};
+void os_local_time(os_calendar_time& out);
+
+// ---------------------------------------------------------------------------
+// Test seams: used by tests and benchmarks, never by the program.
+// ---------------------------------------------------------------------------
+
+// Replaces the process exit of the end of the program (nullptr restores it).
+// The handler must not return normally (throw, or exit itself).
+void plat_test_set_exit_handler(void (*handler)(int status));
+// Allows the program to end again, as after a fresh start.
+void plat_test_reset_end();
+// The next count draws of plat_random_int answer these values, in order.
+void plat_test_script_random(const int* draws, int count);
+// A clock that only moves when told: on non-zero freezes plat_timer_ms at
+// its current value; plat_test_advance_clock moves it on.
+void plat_test_manual_clock(int on);
+void plat_test_advance_clock(double milliseconds);
+// The host folder that holds the device's file system, created with its
+// standard folders when missing.
+void plat_test_set_device_root(const char* host_folder);
+const char* plat_device_root();
+// The host path of a device path (as the file operations resolve it).
+PlatStr plat_host_path(const PlatStr& device_path);
+// The platform type os_system_parameters_info answers.
+void plat_test_set_platform_type(const char* type);
+// The local time os_local_time answers (nullptr: the real clock again).
+void plat_test_set_local_time(const os_calendar_time* fixed);

@@ -1,0 +1,130 @@
+// The error state, the error log and the orderly end of the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "plat.h"
+#include "plat_internal.h"
+
+int plat_current_line = 0;
+int plat_error_line = 0;
+int plat_error_code = 0;
+
+namespace {
+
+bool ending = false;
+void (*exit_handler)(int) = nullptr;
+
+struct ShutdownStep {
+    PlatShutdownStage stage;
+    void (*release)();
+};
+std::vector<ShutdownStep>& shutdown_steps() {
+    static std::vector<ShutdownStep> steps;
+    return steps;
+}
+
+void run_stage(PlatShutdownStage stage) {
+    auto& steps = shutdown_steps();
+    // Later services were started on top of earlier ones: release them first.
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        if (it->stage == stage) it->release();
+    }
+}
+
+const char* error_name(int code) {
+    switch (code) {
+        case 0: return "success";
+        case 3: return "no such file";
+        case 7: return "out of memory";
+        case 9: return "out of bounds";
+        case 20: return "out of data";
+        default: return "unknown error";
+    }
+}
+
+}  // namespace
+
+void plat_set_error(int code) {
+    plat_error_code = code;
+    plat_error_line = plat_current_line;
+}
+
+PlatStr plat_error_text() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4d %s", plat_error_code, error_name(plat_error_code));
+    return PlatStr(text);
+}
+
+void plat_log_line(const PlatStr& text) {
+    const std::string path = plat_resolve_host_path(PlatStr("\\Temp\\ErrorLog.txt"));
+    if (path.empty()) return;
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (f == nullptr) return;
+    std::fwrite(text.buf, 1, static_cast<size_t>(text.length), f);
+    if (text.length == 0 || text.buf[text.length - 1] != '\n') std::fputc('\n', f);
+    std::fclose(f);
+}
+
+void plat_report_bounds(int size0, int size1, int i, int j) {
+    auto field = [](int v) { return PlatStr("[") + plat_format_fixed(4, 0, static_cast<float>(v)) + "]"; };
+    PlatStr sizes = field(size0);
+    PlatStr access = field(i);
+    if (size1 >= 1) {
+        sizes += field(size1);
+        access += field(j);
+    }
+    plat_log_line(PlatStr("bounds: ") + sizes + "\n");
+    plat_log_line(PlatStr("access: ") + access + "\n");
+}
+
+void plat_end() {
+    plat_set_error(0);
+    plat_end_program();
+}
+
+int plat_ending() { return ending ? 1 : 0; }
+
+void plat_end_program() {
+    if (ending) return;
+    ending = true;
+    char trace[96];
+    std::snprintf(trace, sizeof trace, "end of program: %s (line %d)", plat_error_text().buf, plat_error_line);
+    plat_log_line(PlatStr(trace));
+
+    plat_call_by_name("APP_ON_QUIT");
+    run_stage(PlatShutdownStage::sockets);
+    shutdown_file_glue();
+    run_stage(PlatShutdownStage::devices);
+    plat_close_all_file_channels();
+
+    std::fflush(stdout);
+    if (exit_handler != nullptr) exit_handler(0);
+    std::exit(0);
+}
+
+void plat_register_shutdown(PlatShutdownStage stage, void (*release)()) {
+    for (const auto& step : shutdown_steps()) {
+        if (step.release == release) return;
+    }
+    shutdown_steps().push_back({stage, release});
+}
+
+int plat_call_by_name(const char* name) {
+    if (name == nullptr) return 0;
+    for (const plat_call_entry* e = program_call_table; e->routine != nullptr; ++e) {
+        if (e->name != nullptr && std::strcmp(e->name, name) == 0) {
+            e->routine();
+            return 1;
+        }
+    }
+    if (std::strcmp(name, "APP_ON_QUIT") != 0 && std::strcmp(name, "APP_WIN32_MSG") != 0) {
+        plat_log_line(PlatStr("call by name: no routine named ") + name);
+    }
+    return 0;
+}
+
+void plat_test_set_exit_handler(void (*handler)(int status)) { exit_handler = handler; }
+
+void plat_test_reset_end() { ending = false; }

@@ -1,0 +1,265 @@
+// The device's file system below one host folder, the current folder, and the
+// eight numbered file channels.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plat.h"
+#include "plat_internal.h"
+
+namespace {
+
+std::string root_path;
+bool root_ready = false;
+// The current folder as device path segments; empty is the root.
+std::vector<std::string> current_dir;
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+std::string default_root() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tembrel";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/tembrel";
+    return "tembrel-device";
+}
+
+void make_folder_path(const std::string& path) {
+    std::string partial;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || (path[i] == '/' && i > 0)) {
+            partial = path.substr(0, i);
+            ::mkdir(partial.c_str(), 0755);
+        }
+    }
+}
+
+// Splits a device path into segments, resolving "." and ".." without ever
+// going above the root. A relative path starts at the current folder.
+std::vector<std::string> device_segments(const char* path, int length) {
+    std::vector<std::string> segments;
+    if (length == 0 || !is_separator(path[0])) segments = current_dir;
+    int start = 0;
+    for (int i = 0; i <= length; ++i) {
+        if (i == length || is_separator(path[i])) {
+            std::string piece(path + start, static_cast<size_t>(i - start));
+            start = i + 1;
+            if (piece.empty() || piece == ".") continue;
+            if (piece == "..") {
+                if (!segments.empty()) segments.pop_back();
+                continue;
+            }
+            segments.push_back(piece);
+        }
+    }
+    return segments;
+}
+
+struct Channel {
+    FILE* file = nullptr;
+    int mode = 0;  // > 0 read, 0 write, < 0 append
+};
+Channel channels[8];
+// Each channel writes through a buffer of its own, so that small writes cost no
+// system call each.
+char channel_buffers[8][64 * 1024];
+
+bool valid_channel(int channel) { return channel >= 0 && channel < 8; }
+
+void fail_io() {
+    plat_set_error(3);
+    plat_end_program();
+}
+
+FILE* writable(int channel) {
+    if (!valid_channel(channel) || channels[channel].file == nullptr || channels[channel].mode > 0) {
+        fail_io();
+        return nullptr;
+    }
+    return channels[channel].file;
+}
+
+FILE* readable(int channel) {
+    if (!valid_channel(channel) || channels[channel].file == nullptr || channels[channel].mode <= 0) {
+        fail_io();
+        return nullptr;
+    }
+    return channels[channel].file;
+}
+
+void write_bytes(int channel, const void* bytes, size_t count) {
+    FILE* f = writable(channel);
+    if (f == nullptr || count == 0) return;
+    if (std::fwrite(bytes, 1, count, f) != count) fail_io();
+}
+
+void write_le(int channel, uint32_t value, int bytes) {
+    unsigned char b[4];
+    for (int i = 0; i < bytes; ++i) b[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+    write_bytes(channel, b, static_cast<size_t>(bytes));
+}
+
+bool read_bytes(int channel, unsigned char* out, size_t count) {
+    FILE* f = readable(channel);
+    if (f == nullptr) return false;
+    if (std::fread(out, 1, count, f) != count) {
+        fail_io();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::string& plat_device_root_path() {
+    if (!root_ready) {
+        root_path = plat_options.device_root.empty() ? default_root() : plat_options.device_root;
+        while (root_path.size() > 1 && root_path.back() == '/') root_path.pop_back();
+        // The folders the device comes with: documents, temporary files and the
+        // application's media folder below the start folder (the root).
+        for (const char* folder : {"", "/My Documents", "/Temp", "/Media"}) make_folder_path(root_path + folder);
+        root_ready = true;
+    }
+    return root_path;
+}
+
+std::string plat_resolve_host_path(const PlatStr& device_path) {
+    std::string host = plat_device_root_path();
+    for (const std::string& segment : device_segments(device_path.buf, device_path.length)) {
+        host += '/';
+        host += segment;
+    }
+    return host;
+}
+
+PlatStr plat_host_path(const PlatStr& device_path) {
+    const std::string host = plat_resolve_host_path(device_path);
+    return PlatStr(host.c_str());
+}
+
+void plat_test_set_device_root(const char* host_folder) {
+    plat_options.device_root = host_folder == nullptr ? "" : host_folder;
+    root_ready = false;
+    current_dir.clear();
+    plat_device_root_path();
+}
+
+const char* plat_device_root() { return plat_device_root_path().c_str(); }
+
+PlatStr plat_current_dir() {
+    std::string text;
+    for (const std::string& segment : current_dir) text += "\\" + segment;
+    if (text.empty()) text = "\\";
+    return PlatStr(text.c_str());
+}
+
+void plat_set_current_dir(const PlatStr& path) {
+    // A relative path lands below the current folder, an absolute one replaces it.
+    current_dir = device_segments(path.buf, path.length);
+}
+
+int plat_file_exists(const PlatStr& path) {
+    struct stat st;
+    const std::string host = plat_resolve_host_path(path);
+    return (::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ? 1 : 0;
+}
+
+int plat_delete_file(const PlatStr& path) {
+    if (!plat_file_exists(path)) return 0;
+    return ::unlink(plat_resolve_host_path(path).c_str()) == 0 ? 1 : 0;
+}
+
+int plat_free_file_channel() {
+    for (int c = 0; c < 8; ++c) {
+        if (channels[c].file == nullptr) return c;
+    }
+    return -1;
+}
+
+int plat_open_file(int channel, const PlatStr& name, int mode) {
+    if (!valid_channel(channel)) {
+        plat_set_error(7);
+        return 0;
+    }
+    if (channels[channel].file != nullptr) plat_close_file(channel);
+    const std::string host = plat_resolve_host_path(name);
+    struct stat st;
+    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        plat_set_error(3);
+        return 0;
+    }
+    FILE* f = std::fopen(host.c_str(), mode > 0 ? "rb" : mode == 0 ? "wb" : "ab");
+    if (f == nullptr) {
+        plat_set_error(3);
+        return 0;
+    }
+    std::setvbuf(f, channel_buffers[channel], _IOFBF, sizeof channel_buffers[channel]);
+    channels[channel].file = f;
+    channels[channel].mode = mode;
+    return 1;
+}
+
+void plat_close_file(int channel) {
+    if (!valid_channel(channel) || channels[channel].file == nullptr) return;
+    FILE* f = channels[channel].file;
+    const bool was_writing = channels[channel].mode <= 0;
+    channels[channel] = Channel{};
+    // Buffered bytes reach the disk here; losing them is a failed write.
+    if (std::fclose(f) != 0 && was_writing) fail_io();
+}
+
+void plat_close_all_file_channels() {
+    for (int c = 0; c < 8; ++c) {
+        if (channels[c].file != nullptr) {
+            std::fclose(channels[c].file);
+            channels[c] = Channel{};
+        }
+    }
+}
+
+void* plat_file_channel_handle(int channel) { return valid_channel(channel) ? channels[channel].file : nullptr; }
+
+void plat_clear_file_channel(int channel) {
+    if (valid_channel(channel)) channels[channel] = Channel{};
+}
+
+void plat_write_text(int channel, const PlatStr& text) {
+    if (text.length == 0) {
+        writable(channel);
+        return;
+    }
+    write_bytes(channel, text.buf, static_cast<size_t>(text.length));
+}
+
+void plat_write_8(int channel, int value) { write_le(channel, static_cast<uint32_t>(value), 1); }
+void plat_write_16(int channel, int value) { write_le(channel, static_cast<uint32_t>(value), 2); }
+void plat_write_16_alt(int channel, int value) { write_le(channel, static_cast<uint32_t>(value), 2); }
+void plat_write_32(int channel, int value) { write_le(channel, static_cast<uint32_t>(value), 4); }
+
+int plat_read_u8(int channel) {
+    unsigned char b = 0;
+    return read_bytes(channel, &b, 1) ? b : 0;
+}
+
+int plat_read_32(int channel) {
+    unsigned char b[4] = {0, 0, 0, 0};
+    if (!read_bytes(channel, b, 4)) return 0;
+    const uint32_t v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                       (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    int32_t s;
+    std::memcpy(&s, &v, sizeof s);
+    return s;
+}
+
+float plat_read_float(int channel) {
+    const int bits = plat_read_32(channel);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}

@@ -1,0 +1,45 @@
+// What the platform's service files share among themselves. The program never
+// includes this header.
+#pragma once
+
+#include <string>
+
+#include "plat.h"
+
+// The platform's command-line options, read by the process entry before the
+// program starts. Unset values keep these defaults.
+struct PlatOptions {
+    std::string device_root;      // --root DIR: host folder of the device's file system
+    std::string platform_type;    // --device TYPE: "PocketPC", "Smartphone" or another name
+    int window_scale = 2;         // --scale N: whole-number window scale on a desktop
+    bool headless = false;        // --headless: no window, nothing shown
+    std::string script_path;      // --script FILE: input events by frame number
+    bool fixed_step = false;      // --fixed-step: the clock advances one frame per frame
+    int stop_after_frames = 0;    // --frames N: the orderly end after N presented frames
+    std::string record_audio;     // --record-audio FILE: the mixer's output as a WAV file
+    std::string capture_frames;   // --capture LIST: frame numbers to save as pictures
+    std::string capture_pattern;  // --capture-to PATTERN: host path with %d for the frame
+};
+extern PlatOptions plat_options;
+
+// Reads the platform's own options from argv and leaves the rest, in order, in
+// `rest`. Answers an error text, empty when all options were understood.
+std::string plat_parse_options(int argc, char** argv, std::string& rest);
+
+// The clock in milliseconds with its fractions; frozen while a test or the
+// fixed-step mode drives it.
+double plat_clock_now_ms();
+bool plat_clock_is_manual();
+
+// Host path of a device path; empty when the path cannot be mapped.
+std::string plat_resolve_host_path(const PlatStr& device_path);
+// The device root, created with its standard folders on first use.
+const std::string& plat_device_root_path();
+
+// Services register what must happen at the end, in the order of the
+// shut-down: sockets first, then the sound device, the display and the window.
+enum class PlatShutdownStage { sockets, devices };
+void plat_register_shutdown(PlatShutdownStage stage, void (*release)());
+
+// Closes every open file channel (at the process exit, if still open).
+void plat_close_all_file_channels();

@@ -1,0 +1,122 @@
+// Numbers and time: the random generator, trigonometry in degrees, small helpers
+// and the millisecond clock.
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <deque>
+
+#include "plat.h"
+#include "plat_internal.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// PCG32: small, fast and the same sequence on every host for a given seed.
+struct Pcg32 {
+    uint64_t state = 0x853c49e6748fea9bULL;
+    uint64_t inc = 0xda3e39cb94b95bdbULL;
+
+    uint32_t next() {
+        const uint64_t old = state;
+        state = old * 6364136223846793005ULL + inc;
+        const uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+        const uint32_t rot = static_cast<uint32_t>(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
+    void seed(uint64_t s) {
+        state = 0;
+        inc = (0xda3e39cb94b95bdbULL << 1u) | 1u;
+        next();
+        state += s;
+        next();
+    }
+};
+
+Pcg32 generator;
+std::deque<int> scripted_draws;
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point platform_start = Clock::now();
+bool clock_frozen = false;
+double frozen_ms = 0.0;
+
+}  // namespace
+
+int plat_random_int(int n) {
+    if (!scripted_draws.empty()) {
+        const int v = scripted_draws.front();
+        scripted_draws.pop_front();
+        return v;
+    }
+    if (n <= 0) return 0;
+    // Unbiased draw from 0..n by rejection of the uneven top of the range.
+    const uint64_t range = static_cast<uint64_t>(n) + 1;
+    const uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % range);
+    uint64_t x;
+    do {
+        x = generator.next();
+    } while (x >= limit);
+    return static_cast<int>(x % range);
+}
+
+void plat_seed_random(int seed) { generator.seed(static_cast<uint64_t>(static_cast<uint32_t>(seed))); }
+
+float plat_sin_deg(float degrees) { return static_cast<float>(std::sin(static_cast<double>(degrees) * (kPi / 180.0))); }
+
+float plat_acos_deg(float x) { return static_cast<float>(std::acos(static_cast<double>(x)) * (180.0 / kPi)); }
+
+float plat_atan2_deg(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)) * (180.0 / kPi));
+}
+
+float plat_pow(float base, float exponent) {
+    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
+}
+
+int plat_int_mod(int a, int b) {
+    if (b == 0) return 0;
+    if (b == -1) return 0;  // INT_MIN % -1 would trap; the remainder is 0 anyway
+    return a % b;
+}
+
+float plat_abs_float(float x) { return std::fabs(x); }
+int plat_min_int(int a, int b) { return a < b ? a : b; }
+int plat_max_int(int a, int b) { return a > b ? a : b; }
+float plat_min_float(float a, float b) { return std::fmin(a, b); }
+float plat_max_float(float a, float b) { return std::fmax(a, b); }
+float plat_min_float_int(float a, int b) { return std::fmin(a, static_cast<float>(b)); }
+
+int plat_trunc(float x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483648.0f) return INT_MAX;
+    if (x <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(x);
+}
+
+double plat_clock_now_ms() {
+    if (clock_frozen) return frozen_ms;
+    return std::chrono::duration<double, std::milli>(Clock::now() - platform_start).count();
+}
+
+float plat_timer_ms() { return static_cast<float>(std::floor(plat_clock_now_ms())); }
+
+void plat_test_script_random(const int* draws, int count) {
+    scripted_draws.clear();
+    for (int i = 0; i < count; ++i) scripted_draws.push_back(draws[i]);
+}
+
+void plat_test_manual_clock(int on) {
+    if (on) {
+        frozen_ms = plat_clock_now_ms();
+        clock_frozen = true;
+    } else {
+        clock_frozen = false;
+    }
+}
+
+void plat_test_advance_clock(double milliseconds) {
+    if (clock_frozen) frozen_ms += milliseconds;
+}
+
+bool plat_clock_is_manual() { return clock_frozen; }

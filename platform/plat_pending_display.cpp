@@ -1,0 +1,17 @@
+// TEMPORARY: placeholders until the display, input and sound services land.
+#include "plat.h"
+
+void plat_global_init(void*, int, const char*) {}
+void plat_show_frame() {}
+void plat_set_escape_quits(int) {}
+void plat_screen_size(float& w, float& h) { w = 240; h = 320; }
+void plat_set_screen_size(int, int, int) {}
+void plat_display_switch_noop(int) {}
+void plat_desktop_option(float) {}
+int plat_pointer_axis(int) { return 0; }
+void plat_select_pointer(int) {}
+void plat_pointer_state(float& x, float& y, float& b1, float& b2) { x = y = b1 = 0; b2 = 1; }
+int plat_key_axis_x() { return 0; }
+int plat_key_axis_y() { return 0; }
+int plat_key_down(int) { return 0; }
+int plat_save_screenshot(const PlatStr&) { return 0; }
