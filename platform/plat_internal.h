@@ -43,3 +43,7 @@ void plat_register_shutdown(PlatShutdownStage stage, void (*release)());
 
 // Closes every open file channel (at the process exit, if still open).
 void plat_close_all_file_channels();
+
+// Opens the sound device with its eight-channel mixer (after the display's
+// SDL start-up); without a device the program runs silent and says so once.
+void plat_sound_init();

@@ -1,0 +1,35 @@
+// A fresh device for every test: a temporary device root on the host, an end of
+// the program that unwinds back into the test instead of leaving the process,
+// and the framework arrays sized as the program sizes them at start-up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/plat.h"
+
+// Thrown by the end of the program while a DeviceTest runs.
+struct ProgramEnded {
+    int status;
+};
+
+class DeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Host path of a device path, and whole-file helpers on host paths.
+    std::string host_path(const char* device_path) const;
+    static std::string read_host_file(const std::string& host);
+    static void write_host_file(const std::string& host, const std::string& bytes);
+    static bool host_file_exists(const std::string& host);
+    // The platform's error log as text ("" when there is none yet).
+    std::string error_log() const;
+
+    std::string root;
+};
+
+// Runs a shell command and answers its standard output; the exit status goes
+// to *status when given.
+std::string run_command(const std::string& command, int* status = nullptr);
