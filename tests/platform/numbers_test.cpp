@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "platform/plat.h"
+
+TEST(RandomNumbers, DrawsCoverZeroToNInclusive) {
+    plat_seed_random(1234);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = plat_random_int(14);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 14);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 15u);
+    EXPECT_EQ(plat_random_int(0), 0);
+    EXPECT_EQ(plat_random_int(-5), 0);
+}
+
+TEST(RandomNumbers, TheSameSeedGivesTheSameSequence) {
+    std::vector<int> first, second;
+    plat_seed_random(77);
+    for (int i = 0; i < 50; ++i) first.push_back(plat_random_int(100000));
+    plat_seed_random(77);
+    for (int i = 0; i < 50; ++i) second.push_back(plat_random_int(100000));
+    EXPECT_EQ(first, second);
+    plat_seed_random(78);
+    EXPECT_NE(plat_random_int(100000), first[0]);
+}
+
+TEST(RandomNumbers, ScriptedDrawsComeFirstInOrder) {
+    const int draws[] = {5, 2, 43};
+    plat_test_script_random(draws, 3);
+    EXPECT_EQ(plat_random_int(10), 5);
+    EXPECT_EQ(plat_random_int(10), 2);
+    EXPECT_EQ(plat_random_int(100), 43);
+    const int v = plat_random_int(1);
+    EXPECT_TRUE(v == 0 || v == 1) << "then the generator again";
+}
+
+TEST(Maths, DegreesAndIntegerHelpers) {
+    EXPECT_FLOAT_EQ(plat_sin_deg(90), 1.0f);
+    EXPECT_NEAR(plat_sin_deg(180), 0.0f, 1e-6);
+    EXPECT_NEAR(plat_sin_deg(450), 1.0f, 1e-6);
+    EXPECT_FLOAT_EQ(plat_acos_deg(0), 90.0f);
+    EXPECT_FLOAT_EQ(plat_atan2_deg(1, 0), 90.0f);
+    EXPECT_FLOAT_EQ(plat_atan2_deg(0, -1), 180.0f);
+    EXPECT_FLOAT_EQ(plat_pow(10, -2), 0.01f);
+    EXPECT_EQ(plat_int_mod(7, 5), 2);
+    EXPECT_EQ(plat_int_mod(-7, 5), -2);
+    EXPECT_EQ(plat_int_mod(7, 0), 0);
+    EXPECT_EQ(plat_int_mod(-2147483647 - 1, -1), 0);
+    EXPECT_EQ(plat_abs_float(-2.5f), 2.5f);
+    EXPECT_EQ(plat_min_int(3, -4), -4);
+    EXPECT_EQ(plat_max_int(3, -4), 3);
+    EXPECT_EQ(plat_min_float(1, NAN), 1.0f) << "a NaN gives way to the other value";
+    EXPECT_EQ(plat_max_float(NAN, -1), -1.0f);
+    EXPECT_EQ(plat_min_float_int(9.5f, 8), 8.0f);
+}
+
+TEST(Maths, TruncationSaturatesInsteadOfOverflowing) {
+    EXPECT_EQ(plat_trunc(1.9f), 1);
+    EXPECT_EQ(plat_trunc(-1.9f), -1);
+    EXPECT_EQ(plat_trunc(NAN), 0);
+    EXPECT_EQ(plat_trunc(INFINITY), 2147483647);
+    EXPECT_EQ(plat_trunc(-1e30f), -2147483647 - 1);
+}
+
+TEST(Clock, ATestClockMovesOnlyWhenAdvanced) {
+    plat_test_manual_clock(1);
+    const float start = plat_timer_ms();
+    EXPECT_EQ(plat_timer_ms(), start);
+    plat_test_advance_clock(1000.0 / 60.0);
+    plat_test_advance_clock(1000.0 / 60.0);
+    EXPECT_EQ(plat_timer_ms(), std::floor(start + 33.34f)) << "whole milliseconds, fractions kept inside";
+    plat_test_manual_clock(0);
+    EXPECT_GE(plat_timer_ms(), 0.0f);
+}
