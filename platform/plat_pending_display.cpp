@@ -15,3 +15,12 @@ int plat_key_axis_x() { return 0; }
 int plat_key_axis_y() { return 0; }
 int plat_key_down(int) { return 0; }
 int plat_save_screenshot(const PlatStr&) { return 0; }
+void plat_set_alpha(float) {}
+void plat_fill_rect(int, int, int, int, int) {}
+void plat_draw_line(int, int, int, int, int) {}
+void plat_draw_sprite_stretched(int, int, int, int, int) {}
+void plat_set_transparent_colour(int) {}
+int plat_sprite_from_pixels(PlatArr<int>&, int, int, int) { return 1; }
+int plat_free_sprite_slot() { return 0; }
+void plat_print_text(const PlatStr&, int, int, int) {}
+void plat_draw_sprite(int, int, int) {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// A thin bar across the middle of the screen showing the progress field.
+float draw_progress_bar();
