@@ -1,21 +1,24 @@
 # Every test runs through this helper: one GoogleTest executable per folder,
-# each test registered with CTest under the headless drivers and a time-out.
+# each test registered with CTest with a time-out. The executables themselves
+# choose SDL's headless drivers before anything starts (tests/support), and
+# know where the real binary and the sources are from compile definitions.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(TEMBREL_TEST_TIMEOUT 120)
-set(TEMBREL_TEST_ENVIRONMENT
-    "SDL_VIDEODRIVER=dummy"
-    "SDL_AUDIODRIVER=dummy"
-    "TEMBREL_BINARY=$<TARGET_FILE:tembrel>"
-    "TEMBREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
 function(tembrel_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TEMBREL_TEST_VIDEO_DRIVER="dummy"
+    TEMBREL_TEST_AUDIO_DRIVER="dummy"
+    TEMBREL_BINARY="$<TARGET_FILE:tembrel>"
+    TEMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(${name} tembrel)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${TEMBREL_TEST_TIMEOUT} ENVIRONMENT "${TEMBREL_TEST_ENVIRONMENT}")
+    PROPERTIES TIMEOUT ${TEMBREL_TEST_TIMEOUT})
 endfunction()
