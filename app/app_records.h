@@ -67,7 +67,7 @@ struct sound_slot {
     float sound = 0;     // platform sound number
     float channel = 0;   // channel of the last play, -1 for none
     float wave_level = 0;
-    float spare = 0;
+    float sound_assigned = 0;  // 1 once the slot holds a platform sound number
 };
 
 // One toolbar button.

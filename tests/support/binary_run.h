@@ -1,0 +1,31 @@
+// Runs the real tembrel binary as a user would, headless, on a fresh device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BinaryRun {
+    int status = -1;        // exit status, -1 when it did not exit normally
+    bool timed_out = false;
+    std::string out;        // standard output
+    std::string err;        // standard error
+    double seconds = 0;     // wall time
+};
+
+// Starts the binary with the arguments (the platform's options and others),
+// waits at most timeout_seconds and gathers its output.
+BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_seconds = 60);
+
+// A scratch folder on the host, removed when the object goes.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
