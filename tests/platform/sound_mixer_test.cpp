@@ -227,6 +227,59 @@ TEST_F(SoundTest, OnlyWaveFilesLoadEvenWhereTheMixerCouldDecodeAnotherFormat) {
     EXPECT_EQ(plat_free_sound_slot(), 1);
 }
 
+TEST_F(SoundTest, WaveFilesOfOtherRatesSizesAndChannelsPlayAtTheirOwnLength) {
+    // The WAV writer can also make 22050 Hz and 8-bit files; sox converts the
+    // test's tone to those and to stereo.
+    write_sound("/My Documents/base.wav", tone(4410, 441.0, 12000));  // 0.1 s
+    const std::string base = host_path("/My Documents/base.wav");
+    struct Variant {
+        const char* name;
+        const char* sox_options;
+    };
+    const Variant variants[] = {{"half_rate.wav", "-r 22050"}, {"eight_bit.wav", "-b 8"}, {"stereo.wav", "-c 2"}};
+    for (const Variant& v : variants) {
+        int status = -1;
+        const std::string out = host_path((std::string("/My Documents/") + v.name).c_str());
+        const std::string said = run_command("sox '" + base + "' " + v.sox_options + " '" + out + "' 2>&1", &status);
+        ASSERT_EQ(status, 0) << v.name << ": " << said;
+    }
+    plat_sound_init();
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string path = std::string("/My Documents/") + variants[i].name;
+        ASSERT_EQ(load(path.c_str(), static_cast<int>(i)), 1) << path;
+    }
+    for (int sound = 0; sound < 3; ++sound) {
+        const int channel = plat_play_sound(sound, 0.0f, 1.0f);
+        ASSERT_EQ(channel, 2) << variants[sound].name;
+        ASSERT_TRUE(wait_until([&] { return plat_sound_playing(channel) == 0; }));
+        sleep_ms(30);
+    }
+    const WavContents rec = finish_recording();
+    ASSERT_TRUE(rec.ok) << rec.problem;
+    // Each play is heard as one stretch of about 0.1 s, about as loud as the tone.
+    long at = first_sound(rec.samples);
+    for (const Variant& v : variants) {
+        ASSERT_GE(at, 0) << v.name << " was not heard";
+        long end = at;
+        int peak = 0;
+        long quiet = 0;
+        for (long i = at; i < static_cast<long>(rec.samples.size()) && quiet < 400; ++i) {
+            const int s = std::abs(static_cast<int>(rec.samples[static_cast<size_t>(i)]));
+            if (s > 0) {
+                end = i;
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+            peak = std::max(peak, s);
+        }
+        EXPECT_NEAR(static_cast<double>(end - at + 1), 4410.0, 60.0) << v.name;
+        EXPECT_NEAR(peak, 12000, 1200) << v.name;  // resampling may overshoot a little
+        at = first_sound(rec.samples, static_cast<size_t>(end) + 1);
+    }
+    EXPECT_EQ(at, -1) << "more was heard than the three plays";
+}
+
 TEST_F(SoundTest, TheFreeNumberIsTheLowestEmptyOneAndAFailedLoadTakesNone) {
     write_sound("/My Documents/s.wav", tone(256, 500.0, 4000));
     plat_sound_init();
