@@ -604,3 +604,7 @@ PlatStr plat_host_path(const PlatStr& device_path);
 void plat_test_set_platform_type(const char* type);
 // The local time os_local_time answers (nullptr: the real clock again).
 void plat_test_set_local_time(const os_calendar_time* fixed);
+// Closes the sound device as the end of the program does (finishing its
+// recording) and forgets every loaded sound; plat_sound_init (or the next
+// load) opens it anew with the options then in force.
+void plat_test_sound_shutdown();

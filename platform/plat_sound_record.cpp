@@ -1,0 +1,143 @@
+// Writes the mixer's output as a RIFF/WAVE PCM file as it is mixed.
+#include "plat_sound_record.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kHeaderBytes = 44;
+constexpr off_t kRiffSizeOffset = 4;
+constexpr off_t kDataSizeOffset = 40;
+// The RIFF size field counts everything after itself: 36 header bytes and the
+// data. The data may therefore grow to 2^32 - 1 - 36 bytes.
+constexpr uint32_t kMaxDataBytes = 0xFFFFFFFFu - 36u;
+
+void put_le(unsigned char* at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+// Writes all bytes unless the system refuses; answers 0 or the errno.
+int write_all(int fd, const unsigned char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int pwrite_all(int fd, const unsigned char* bytes, size_t count, off_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, bytes, count, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool WavRecorder::open(const std::string& host_path, int rate, int channels, std::string& problem) {
+    if (fd_ >= 0) {
+        problem = "a recording is already open";
+        return false;
+    }
+    if (rate <= 0 || channels <= 0 || channels > 8) {
+        problem = "the mixer's format cannot be recorded";
+        return false;
+    }
+    const int fd = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    block_align_ = static_cast<uint32_t>(channels) * 2u;
+    unsigned char header[kHeaderBytes];
+    std::memcpy(header + 0, "RIFF", 4);
+    put_le(header + 4, 36, 4);
+    std::memcpy(header + 8, "WAVE", 4);
+    std::memcpy(header + 12, "fmt ", 4);
+    put_le(header + 16, 16, 4);  // size of the format block
+    put_le(header + 20, 1, 2);   // integer PCM
+    put_le(header + 22, static_cast<uint32_t>(channels), 2);
+    put_le(header + 24, static_cast<uint32_t>(rate), 4);
+    put_le(header + 28, static_cast<uint32_t>(rate) * block_align_, 4);  // bytes per second
+    put_le(header + 32, block_align_, 2);
+    put_le(header + 34, 16, 2);  // bits per sample
+    std::memcpy(header + 36, "data", 4);
+    put_le(header + 40, 0, 4);
+    const int err = write_all(fd, header, kHeaderBytes);
+    if (err != 0) {
+        problem = std::strerror(err);
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    data_bytes_ = 0;
+    write_error_ = 0;
+    full_ = false;
+    return true;
+}
+
+void WavRecorder::append(const unsigned char* bytes, size_t count) {
+    if (fd_ < 0 || write_error_ != 0 || full_ || count == 0) return;
+    // Whole sample frames only, and never past what the header can announce.
+    const uint32_t room = (kMaxDataBytes - data_bytes_) / block_align_ * block_align_;
+    if (count >= room) {
+        count = room;
+        full_ = true;
+    }
+    count -= count % block_align_;
+    if (count == 0) return;
+    const int err = write_all(fd_, bytes, count);
+    if (err != 0) {
+        write_error_ = err;
+        return;
+    }
+    data_bytes_ += static_cast<uint32_t>(count);
+    patch_sizes();
+}
+
+void WavRecorder::patch_sizes() {
+    unsigned char field[4];
+    put_le(field, data_bytes_ + 36u, 4);
+    int err = pwrite_all(fd_, field, 4, kRiffSizeOffset);
+    if (err == 0) {
+        put_le(field, data_bytes_, 4);
+        err = pwrite_all(fd_, field, 4, kDataSizeOffset);
+    }
+    if (err != 0 && write_error_ == 0) write_error_ = err;
+}
+
+bool WavRecorder::close(std::string& problem) {
+    if (fd_ < 0) return true;
+    patch_sizes();
+    const int write_error = write_error_;
+    const bool closed = ::close(fd_) == 0;
+    const int close_error = errno;
+    fd_ = -1;
+    if (write_error != 0) {
+        problem = std::strerror(write_error);
+        return false;
+    }
+    if (!closed) {
+        problem = std::strerror(close_error);
+        return false;
+    }
+    return true;
+}
