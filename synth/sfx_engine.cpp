@@ -15,6 +15,114 @@ void draw_noise(sfx_params& record) {
     }
 }
 
+// Step 12 of a sample: its eight sub-samples, summed into super_sample. The
+// running state is worked on in locals and stored back after the eighth: the
+// stores into the delay line could otherwise alias the record's numbers and
+// force every one of them back through memory. The operations and their
+// order are those of the steps, one at a time. The caller passes the wave
+// type and the filter switch as constants, so that each combination gets a
+// loop of its own without the others' branches, calls and live numbers.
+[[gnu::always_inline]] inline void mix_sub_samples(sfx_params& record, const int wave_type, const int filters_on, const int period_int) {
+    float t;
+    const int phaser_on = record.phaser_on;
+    const float period_temp = record.period_temp;
+    const float duty_now = record.duty_now;
+    const bool lowpass_open = record.lowpass_cutoff == 1.0f;
+    const float lp_cutoff_step = record.lp_cutoff_step;
+    const float lp_damping = record.lp_damping;
+    const float hp_cutoff = record.hp_cutoff;
+    const int phaser_delay_int = record.phaser_delay_int;
+    int phase = record.phase;
+    float pos = record.pos;
+    float sample = record.sample;
+    float lp_pos = record.lp_pos;
+    float lp_old_pos = record.lp_old_pos;
+    float lp_delta_pos = record.lp_delta_pos;
+    float lp_cutoff = record.lp_cutoff;
+    float hp_pos = record.hp_pos;
+    int phaser_index = record.phaser_index;
+    float super_sample = 0;
+    for (int sub = 0; sub < 8; ++sub) {
+        // a
+        phase += 1;
+        if (static_cast<float>(phase) >= period_temp) [[unlikely]] {
+            phase = plat_int_mod(phase, period_int);
+            if (wave_type == 3) draw_noise(record);
+        }
+        // b, c
+        pos = static_cast<float>(phase) / period_temp;
+        switch (wave_type) {
+            case 0:
+                sample = pos < duty_now ? 0.5f : -0.5f;
+                break;
+            case 1:
+                t = pos + pos;
+                sample = 1.0f - t;
+                break;
+            case 2: {
+                t = pos * 180.0f;
+                const float u = pos * 180.0f;
+                t = t + u;
+                sample = plat_sin_deg(t);
+                break;
+            }
+            case 3: {
+                // phase < period_temp here, so the index is 0..31; the
+                // product is taken wide so that no period can overflow it.
+                const long long scaled = static_cast<long long>(phase) * 32;
+                sample = record.noise_buffer.at(static_cast<int>(scaled / period_int));
+                break;
+            }
+            default:
+                break;
+        }
+        // d: filters
+        if (filters_on) {
+            lp_old_pos = lp_pos;
+            lp_cutoff = lp_cutoff * lp_cutoff_step;
+            if (lp_cutoff < 0.0f) {
+                lp_cutoff = 0.0f;
+            } else if (lp_cutoff > 0.1f) {
+                lp_cutoff = 0.1f;
+            }
+            if (!lowpass_open) {
+                t = sample - lp_pos;
+                t = t * lp_cutoff;
+                t = lp_delta_pos + t;
+                lp_delta_pos = t * lp_damping;
+            } else {
+                lp_pos = sample;
+                lp_delta_pos = 0;
+            }
+            lp_pos = lp_pos + lp_delta_pos;
+            t = lp_pos - lp_old_pos;
+            t = hp_pos + t;
+            hp_pos = t * (1.0f - hp_cutoff);
+            sample = hp_pos;
+        }
+        // e: phaser. Written first, then read: a delay of 0 doubles the
+        // sub-sample.
+        if (phaser_on) {
+            record.phaser_buffer.at(phaser_index & 1023) = sample;
+            const unsigned back = static_cast<unsigned>(phaser_index) - static_cast<unsigned>(phaser_delay_int);
+            sample = sample + record.phaser_buffer.at(static_cast<int>(back & 1023u));
+            phaser_index = (phaser_index + 1) & 1023;
+        }
+        // f
+        super_sample += sample;
+    }
+    record.phase = phase;
+    record.pos = pos;
+    record.sample = sample;
+    record.lp_pos = lp_pos;
+    record.lp_old_pos = lp_old_pos;
+    record.lp_delta_pos = lp_delta_pos;
+    record.lp_cutoff = lp_cutoff;
+    record.hp_pos = hp_pos;
+    record.phaser_index = phaser_index;
+    record.super_sample = super_sample;
+}
+
 }  // namespace
 
 sfx_params& sfx_synth_state_init(sfx_params& record) {
@@ -344,71 +452,22 @@ int write_sfx_samples(sfx_params& record, int channel, int count) {
         }
 
         // 12: eight sub-samples
-        record.super_sample = 0;
-        for (int sub = 0; sub < 8; ++sub) {
-            record.phase += 1;
-            if (static_cast<float>(record.phase) >= record.period_temp) {
-                record.phase = plat_int_mod(record.phase, period_int);
-                if (record.wave_type == 3) draw_noise(record);
-            }
-            record.pos = static_cast<float>(record.phase) / record.period_temp;
+        if (record.filters_on) {
             switch (record.wave_type) {
-                case 0:
-                    record.sample = record.pos < record.duty_now ? 0.5f : -0.5f;
-                    break;
-                case 1:
-                    t = record.pos + record.pos;
-                    record.sample = 1.0f - t;
-                    break;
-                case 2: {
-                    t = record.pos * 180.0f;
-                    const float u = record.pos * 180.0f;
-                    t = t + u;
-                    record.sample = plat_sin_deg(t);
-                    break;
-                }
-                case 3: {
-                    // phase < period_temp here, so the index is 0..31; the
-                    // product is taken wide so that no period can overflow it.
-                    const long long scaled = static_cast<long long>(record.phase) * 32;
-                    record.sample = record.noise_buffer.at(static_cast<int>(scaled / period_int));
-                    break;
-                }
-                default:
-                    break;
+                case 0: mix_sub_samples(record, 0, 1, period_int); break;
+                case 1: mix_sub_samples(record, 1, 1, period_int); break;
+                case 2: mix_sub_samples(record, 2, 1, period_int); break;
+                case 3: mix_sub_samples(record, 3, 1, period_int); break;
+                default: mix_sub_samples(record, -1, 1, period_int); break;  // silence
             }
-            if (record.filters_on) {
-                record.lp_old_pos = record.lp_pos;
-                record.lp_cutoff = record.lp_cutoff * record.lp_cutoff_step;
-                if (record.lp_cutoff < 0.0f) {
-                    record.lp_cutoff = 0.0f;
-                } else if (record.lp_cutoff > 0.1f) {
-                    record.lp_cutoff = 0.1f;
-                }
-                if (record.lowpass_cutoff != 1.0f) {
-                    t = record.sample - record.lp_pos;
-                    t = t * record.lp_cutoff;
-                    t = record.lp_delta_pos + t;
-                    record.lp_delta_pos = t * record.lp_damping;
-                } else {
-                    record.lp_pos = record.sample;
-                    record.lp_delta_pos = 0;
-                }
-                record.lp_pos = record.lp_pos + record.lp_delta_pos;
-                t = record.lp_pos - record.lp_old_pos;
-                t = record.hp_pos + t;
-                record.hp_pos = t * (1.0f - record.hp_cutoff);
-                record.sample = record.hp_pos;
+        } else {
+            switch (record.wave_type) {
+                case 0: mix_sub_samples(record, 0, 0, period_int); break;
+                case 1: mix_sub_samples(record, 1, 0, period_int); break;
+                case 2: mix_sub_samples(record, 2, 0, period_int); break;
+                case 3: mix_sub_samples(record, 3, 0, period_int); break;
+                default: mix_sub_samples(record, -1, 0, period_int); break;  // silence
             }
-            if (record.phaser_on) {
-                // Written first, then read: a delay of 0 doubles the sub-sample.
-                record.phaser_buffer.at(record.phaser_index & 1023) = record.sample;
-                const unsigned back =
-                    static_cast<unsigned>(record.phaser_index) - static_cast<unsigned>(record.phaser_delay_int);
-                record.sample = record.sample + record.phaser_buffer.at(static_cast<int>(back & 1023u));
-                record.phaser_index = (record.phaser_index + 1) & 1023;
-            }
-            record.super_sample += record.sample;
         }
 
         // 13
