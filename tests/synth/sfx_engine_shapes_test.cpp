@@ -19,12 +19,11 @@ constexpr double kPi = 3.14159265358979323846;
 // A text of 23 fields: the default set's envelope (sustain 0.3, decay 0.4)
 // with the low-pass open, and the given fields changed.
 std::string text_with(std::initializer_list<std::pair<int, const char*>> fields) {
-    std::string f[23];
-    for (auto& v : f) v = "0";
-    f[2] = "0.3";
-    f[4] = "0.4";
-    f[18] = "1";
-    for (const auto& [index, value] : fields) f[index] = value;
+    std::vector<std::string> f(23, std::string("0"));
+    f[2] = std::string("0.3");
+    f[4] = std::string("0.4");
+    f[18] = std::string("1");
+    for (const auto& [index, value] : fields) f[index] = std::string(value);
     std::string text = f[0];
     for (int i = 1; i < 23; ++i) text += "," + f[i];
     return text;

@@ -25,9 +25,8 @@ sfx_params parsed(const std::string& text) {
 
 // A text of 23 fields, all 0 except the given ones.
 std::string text_with(std::initializer_list<std::pair<int, const char*>> fields) {
-    std::string f[23];
-    for (auto& v : f) v = "0";
-    for (const auto& [index, value] : fields) f[index] = value;
+    std::vector<std::string> f(23, std::string("0"));
+    for (const auto& [index, value] : fields) f[index] = std::string(value);
     std::string text = f[0];
     for (int i = 1; i < 23; ++i) text += "," + f[i];
     return text;
