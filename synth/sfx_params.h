@@ -1,0 +1,89 @@
+// One sound effect: its synthesis parameters, followed in the same record by
+// the working state of the synthesis. Between the parts of the program a sound
+// travels as a parameter text: the wave type as a whole number, then the 22
+// parameters (attack_time .. highpass_sweep) in the order of this record,
+// separated by "," with no spaces. sample_rate, sample_bits and volume never
+// travel in the text.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/plat.h"
+
+struct sfx_params {
+    // --- parameters ---------------------------------------------------------
+    int32_t wave_type;     // 0 square, 1 sawtooth, 2 sine, 3 noise; negative: silence
+    int32_t sample_rate;   // of the written file: 44100 or 22050
+    int32_t sample_bits;   // per written sample: 16 or 8
+    float volume;          // kept in range only; the synthesis never applies it
+    float attack_time;
+    float sustain_time;
+    float sustain_punch;
+    float decay_time;
+    float start_frequency;
+    float min_frequency;   // a sound whose pitch falls below it ends
+    float slide;
+    float slide_delta;
+    float vibrato_depth;
+    float vibrato_speed;
+    float arpeggio_amount;
+    float arpeggio_speed;
+    float square_duty;
+    float duty_sweep;
+    float repeat_speed;
+    float phaser_offset;
+    float phaser_sweep;
+    float lowpass_cutoff;
+    float lowpass_sweep;
+    float lowpass_resonance;
+    float highpass_cutoff;
+    float highpass_sweep;
+
+    // --- working state of the synthesis (sfx_engine) -------------------------
+    int32_t finished;      // 1 once the envelope has ended or the pitch hit its limit
+    float env_volume;
+    int32_t env_stage;     // 0 attack, 1 sustain, 2 decay, 3 ended; counts on after 3
+    float env_time;
+    float env_length;
+    float env_length_attack, env_length_sustain, env_length_decay;
+    float env_inv_attack, env_inv_sustain, env_inv_decay;
+    float env_full_length;  // also the counted sample total between the writer's passes
+    int32_t phase;          // in sub-samples, inside the current wave period
+    float pos;
+    float period;
+    float period_temp;      // vibrato applied, whole, at least 8
+    float max_period;
+    float slide_factor;
+    float slide_step;
+    float vibrato_phase, vibrato_step, vibrato_amplitude;
+    float arpeggio_factor;
+    int32_t arpeggio_time, arpeggio_limit;  // limit 0: the jump never comes
+    float duty_now, duty_step;
+    int32_t repeat_time, repeat_limit;      // limit 0: the pitch never restarts
+    int32_t phaser_on;
+    float phaser_delay, phaser_delay_step;
+    int32_t phaser_delay_int;
+    int32_t phaser_index;
+    PlatArr<float> phaser_buffer;  // the delay line, 1024 values
+    int32_t filters_on;
+    float lp_pos, lp_old_pos, lp_delta_pos;
+    float lp_cutoff, lp_cutoff_step, lp_damping;
+    float hp_pos, hp_cutoff, hp_cutoff_step;
+    PlatArr<float> noise_buffer;   // 32 values -1..1 for the noise wave
+    float super_sample;
+    float sample;
+    int32_t rate_count;   // samples gathered for the 22050 Hz mean
+    float rate_sum;
+};
+
+// The parameter text of one board sound for the wave type (0..3): 24 fields,
+// the last always "0.000", which no reader takes.
+PlatStr random_sound_params(float wave);
+// Fills the parameters from a text (fields 0..22; anything after is ignored)
+// and clamps them. Answers 1, or 0 when the text has fewer than 23 fields, in
+// which case the record is left as it was.
+int parse_sfx_params(sfx_params& record, PlatStr text);
+// Brings every parameter into its range, in place.
+void clamp_sfx_params(sfx_params& record);
+// The 23-field parameter text of the record.
+PlatStr format_sfx_params(const sfx_params& record);
