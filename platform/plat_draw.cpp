@@ -33,6 +33,10 @@ struct PolyBatch {
     std::vector<PolyVertex> vertices;
 };
 PolyBatch batch;
+// Untextured polygons are drawn with a plain white texture tinted by their
+// vertex colours: SDL's software renderer draws an untextured rectangle-shaped
+// batch as a plain fill and loses additive blending on the way.
+TextureRef white_texture;
 
 bool drawable(const SpriteSlot* s) {
     // A texture never draws into itself: drawing the current target's own
@@ -105,6 +109,7 @@ void draw_reset_all() {
     for (SpriteSlot& s : sprites) s = SpriteSlot{};
     for (RenderTarget& t : targets) t = RenderTarget{};
     batch = PolyBatch{};
+    white_texture.reset();
     display.current_target = -1;
     display.current = display.back_buffer ? display.back_buffer->texture : nullptr;
     display_restore_target();
@@ -322,26 +327,37 @@ void plat_poly_end() {
     }
     // An empty sprite number draws the shape untextured in its vertex colours.
     SpriteSlot* s = batch.sprite == -1 ? nullptr : sprite_slot(batch.sprite);
-    SDL_Texture* texture = nullptr;
-    float tw = 1.0f, th = 1.0f;
-    if (s != nullptr && drawable(s)) {
-        texture = s->texture->texture;
-        tw = static_cast<float>(s->texture->width);
-        th = static_cast<float>(s->texture->height);
-        // The strength rides on the vertex colours; the texture's own modulation
-        // stays neutral so it is not applied twice.
-        SDL_SetTextureBlendMode(texture, blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-    } else {
-        SDL_SetRenderDrawBlendMode(display.renderer, blend.mode);
+    const bool textured = s != nullptr;
+    if (textured && !drawable(s)) return;
+    if (!textured && !white_texture) {
+        const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+        white_texture = display_texture_from_rgba(white, 2, 2);
+        if (!white_texture) return;
     }
+    const TextureRef& t = textured ? s->texture : white_texture;
+    SDL_Texture* texture = t->texture;
+    const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
+    // The strength rides on the vertex colours; the texture's own modulation
+    // stays neutral so it is not applied twice.
+    SDL_SetTextureBlendMode(texture, blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    // Untextured, the white texture is laid over the batch's bounding box.
+    float min_x = batch.vertices[0].x, max_x = min_x, min_y = batch.vertices[0].y, max_y = min_y;
+    for (const PolyVertex& p : batch.vertices) {
+        min_x = p.x < min_x ? p.x : min_x;
+        max_x = p.x > max_x ? p.x : max_x;
+        min_y = p.y < min_y ? p.y : min_y;
+        max_y = p.y > max_y ? p.y : max_y;
+    }
+    auto span = [](float v, float lo, float hi) { return hi > lo ? (v - lo) / (hi - lo) : 0.5f; };
     std::vector<SDL_Vertex> vs(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const PolyVertex& p = batch.vertices[static_cast<size_t>(i)];
-        vs[static_cast<size_t>(i)] = SDL_Vertex{{p.x, p.y},
-                                                {channel(p.colour, 0), channel(p.colour, 8), channel(p.colour, 16), blend.strength},
-                                                {p.u / tw, p.v / th}};
+        const SDL_FPoint uv = textured ? SDL_FPoint{p.u / tw, p.v / th}
+                                       : SDL_FPoint{span(p.x, min_x, max_x), span(p.y, min_y, max_y)};
+        vs[static_cast<size_t>(i)] = SDL_Vertex{
+            {p.x, p.y}, {channel(p.colour, 0), channel(p.colour, 8), channel(p.colour, 16), blend.strength}, uv};
     }
     SDL_RenderGeometry(display.renderer, texture, vs.data(), n, indices.data(), static_cast<int>(indices.size()));
 }
