@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -198,11 +197,9 @@ void reset_display_state() {
 }
 
 std::string read_text_file(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream text;
-    if (ok) text << in.rdbuf();
-    return text.str();
+    std::vector<unsigned char> bytes;
+    ok = read_host_bytes(path, bytes);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool parse_frame_list(const std::string& text, std::set<int>& out) {
@@ -391,7 +388,7 @@ void plat_show_frame() {
         return;
     }
 
-    input_dispatch();
+    input_dispatch_for_frame(frames_presented);
     if (!display.open) return;
     if (escape_quits && input_take_escape_request()) {
         plat_end();
@@ -409,7 +406,7 @@ void plat_show_frame() {
                 }
                 script_push_due(script_next_frame());
             }
-            input_dispatch();
+            input_dispatch_for_frame(frames_presented);
         }
         if (!display.open) return;
         pace_deadline_ms = -1.0;  // the time away is not made up for
@@ -477,6 +474,7 @@ PlatStr plat_test_start_headless(const char* options) {
     for (std::string& w : words) argv.push_back(w.data());
     std::string rest;
     std::string problem = plat_parse_options(static_cast<int>(argv.size()), argv.data(), rest);
+    plat_test_reset_end();  // a fresh start is not ending
     if (!problem.empty()) return PlatStr(problem.c_str());
     plat_options.headless = true;
 

@@ -119,6 +119,8 @@ struct RgbaImage {
     int height = 0;
     std::vector<unsigned char> pixels;  // R, G, B, A per pixel, rows top down
 };
+// The bytes of a regular file; false for a missing file, a folder, a read error.
+bool read_host_bytes(const std::string& host_path, std::vector<unsigned char>& out);
 // Reads a PNG, JPEG or BMP file (told apart by their first bytes).
 bool image_read_file(const std::string& host_path, RgbaImage& out);
 // Writes R, G, B, A pixels as an opaque picture: PNG, JPEG (quality 0..100) or BMP.
@@ -141,8 +143,12 @@ void fonts_reset_all();
 // ---------------------------------------------------------------------------
 
 // Pushes the scripted events that are due, then handles every waiting event:
-// pointer and key state, window state, close requests.
+// pointer and key state, window state, close requests. Between two
+// presentations the events of the frame being drawn are due (the frames
+// presented so far + 1); plat_show_frame's own dispatch still belongs to the
+// frame it has just presented.
 void input_dispatch();
+void input_dispatch_for_frame(int frame);
 // Forgets all pointer, key and window state.
 void input_reset();
 // Esc went down, or the close box was tapped, since the last call (clears).

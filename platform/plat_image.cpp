@@ -4,11 +4,11 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,13 +21,6 @@ extern "C" {
 #include "plat_internal.h"
 
 namespace {
-
-bool read_whole_file(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
-}
 
 bool size_allowed(long long w, long long h) { return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide; }
 
@@ -210,9 +203,23 @@ int load_into_sprite(const PlatStr& file, int sprite, int frame_width, int frame
 
 }  // namespace
 
+bool read_host_bytes(const std::string& host_path, std::vector<unsigned char>& out) {
+    out.clear();
+    struct stat st;
+    if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    FILE* f = std::fopen(host_path.c_str(), "rb");
+    if (f == nullptr) return false;
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    return ok;
+}
+
 bool image_read_file(const std::string& host_path, RgbaImage& out) {
     std::vector<unsigned char> bytes;
-    if (host_path.empty() || !read_whole_file(host_path, bytes) || bytes.size() < 4) return false;
+    if (!read_host_bytes(host_path, bytes) || bytes.size() < 4) return false;
     static const unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), png_signature, 8) == 0) return decode_png(bytes, out);
     if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decode_jpeg(bytes, out);

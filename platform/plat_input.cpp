@@ -193,9 +193,11 @@ SDL_Scancode sdl_from_scan_code(int scan_code) {
     return SDL_SCANCODE_UNKNOWN;
 }
 
-void input_dispatch() {
+void input_dispatch() { input_dispatch_for_frame(display_frames_presented() + 1); }
+
+void input_dispatch_for_frame(int frame) {
     if (!display.open) return;
-    script_push_due(display_frames_presented() + 1);
+    script_push_due(frame);
     SDL_Event e;
     while (display.open && plat_ending() == 0 && SDL_PollEvent(&e)) handle(e);
 }
