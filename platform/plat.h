@@ -366,7 +366,7 @@ extern PlatStr plat_command_line;
 // sets up the default font, the random generator and the sound device. The
 // window shows the screen scaled by a whole factor (--scale, 2 by default);
 // without a desktop display, or with --headless, everything is drawn as usual
-// and nothing shown. When no display at all can be had it says so on standard
+// and nothing shown (the unseen window is then as large as the back buffer). When no display at all can be had it says so on standard
 // error and the process exits with a non-zero status.
 void plat_global_init(void* instance, int show_command, const char* app_name);
 // Presents the back buffer and clears it with the clear colour, dispatches
@@ -650,7 +650,9 @@ void plat_test_sound_shutdown();
 // The display, headless: opens it on SDL's dummy video driver with the
 // software renderer when it is not open (or was opened differently), then
 // brings display, drawing, fonts and input back to a fresh start as
-// plat_global_init leaves them (without the sound device). `options` are
+// plat_global_init leaves them (without the sound device), the end of the
+// program no longer under way. The window is as large as the back buffer
+// unless the options ask for a --scale. `options` are
 // platform options as on the command line, for example
 // "--script /tmp/s.txt --fixed-step --frames 3 --capture 2 --capture-to /tmp/f-%d.png";
 // the device folder and kind that the test set stay. Answers "" or the problem.

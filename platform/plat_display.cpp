@@ -353,7 +353,9 @@ void plat_global_init(void*, int, const char* app_name) {
         const char* named = std::getenv("SDL_VIDEODRIVER");
         const bool headless_driver = named != nullptr && (std::strcmp(named, "dummy") == 0 || std::strcmp(named, "offscreen") == 0);
         const bool headless = plat_options.headless || headless_driver || !have_desktop_display();
-        const std::string problem = open_display(headless, app_name, plat_options.window_scale);
+        // Headless nothing is shown, and a scaled copy of every frame would only
+        // cost time: the window there is as large as the back buffer.
+        const std::string problem = open_display(headless, app_name, headless ? 1 : plat_options.window_scale);
         if (!problem.empty()) {
             std::fprintf(stderr, "tembrel: %s\n", problem.c_str());
             std::exit(1);
@@ -477,6 +479,11 @@ PlatStr plat_test_start_headless(const char* options) {
     plat_test_reset_end();  // a fresh start is not ending
     if (!problem.empty()) return PlatStr(problem.c_str());
     plat_options.headless = true;
+    // As headless runs of the program have it, the window is as large as the
+    // back buffer unless the test asks for a scale (to try the mapping of
+    // window pixels to back-buffer pixels).
+    const bool scale_asked = std::string(options != nullptr ? options : "").find("--scale") != std::string::npos;
+    const int scale = scale_asked ? plat_options.window_scale : 1;
 
     if (plat_settings.screen_width <= 0 || plat_settings.screen_height <= 0) {
         plat_settings.screen_width = 240;
@@ -484,14 +491,14 @@ PlatStr plat_test_start_headless(const char* options) {
     }
     if (plat_settings.frame_rate <= 0) plat_settings.frame_rate = 60;
     const bool size_changed = display.width != plat_settings.screen_width || display.height != plat_settings.screen_height;
-    if (display.open && (!display.headless || size_changed || window_scale != plat_options.window_scale)) {
+    if (display.open && (!display.headless || size_changed || window_scale != scale)) {
         release_display();
     }
     display.width = plat_settings.screen_width;
     display.height = plat_settings.screen_height;
     frame_interval_ms = 1000.0 / plat_settings.frame_rate;
     if (!display.open) {
-        problem = open_display(true, "tembrel test", plat_options.window_scale);
+        problem = open_display(true, "tembrel test", scale);
         if (!problem.empty()) return PlatStr(problem.c_str());
     }
     reset_display_state();
