@@ -366,8 +366,9 @@ extern PlatStr plat_command_line;
 // sets up the default font, the random generator and the sound device. The
 // window shows the screen scaled by a whole factor (--scale, 2 by default);
 // without a desktop display, or with --headless, everything is drawn as usual
-// and nothing shown (the unseen window is then as large as the back buffer). When no display at all can be had it says so on standard
-// error and the process exits with a non-zero status.
+// and nothing shown (the unseen window is then as large as the back buffer).
+// When no display at all can be had it says so on standard error and the
+// process exits with a non-zero status.
 void plat_global_init(void* instance, int show_command, const char* app_name);
 // Presents the back buffer and clears it with the clear colour, dispatches
 // window messages and paces to the frame rate (frames are never skipped).
@@ -437,6 +438,7 @@ void plat_sprite_size(int sprite, float& width, float& height);
 // transparent colour. A missing or unreadable file sets error 3 and leaves the
 // sprite as it was; the answer is 1 when a sprite was made.
 int plat_load_sprite(const PlatStr& file, int sprite);
+// The same load: this platform keeps every sprite one way.
 int plat_load_sprite_flagged(const PlatStr& file, int sprite);
 // An image cut into frames of frame_width x frame_height, row by row (a size of
 // 0 or less: the whole image is one frame).
