@@ -27,7 +27,9 @@ void start_display() {
         root = made != nullptr ? made : "/tmp";
         plat_test_set_device_root(root.c_str());
     }
-    const char* options = std::getenv("BENCH_OPTIONS");
+    // Platform options for the display, for example "--scale 2" to measure the
+    // scaled copy a desktop window at twice the size costs the software renderer.
+    const char* options = std::getenv("TEMBREL_BENCH_OPTIONS");
     const PlatStr problem = plat_test_start_headless(options != nullptr ? options : "");
     if (problem.length > 0) {
         std::fprintf(stderr, "no headless display: %s\n", problem.c_str());
