@@ -363,17 +363,27 @@ extern PlatSettings plat_settings;
 extern PlatStr plat_command_line;
 
 // Opens the window and display at the size and frame rate of plat_settings and
-// sets up the default font, the random generator and the sound device.
+// sets up the default font, the random generator and the sound device. The
+// window shows the screen scaled by a whole factor (--scale, 2 by default);
+// without a desktop display, or with --headless, everything is drawn as usual
+// and nothing shown (the unseen window is then as large as the back buffer).
+// When no display at all can be had it says so on standard error and the
+// process exits with a non-zero status.
 void plat_global_init(void* instance, int show_command, const char* app_name);
-// Presents the back buffer and clears it, dispatches window messages and paces
-// to the frame rate. While the window is inactive it holds, polling every
-// 100 ms. With the escape exit on, Esc or the close box ends the program.
+// Presents the back buffer and clears it with the clear colour, dispatches
+// window messages and paces to the frame rate (frames are never skipped).
+// While the window is inactive it holds, polling every 100 ms. With the escape
+// exit on, Esc or a tap on the close box (top right corner; none on a
+// "SMARTPHONE" device) ends the program, as does a close request of the window
+// manager at any time.
 void plat_show_frame();
 void plat_set_escape_quits(int on);
 void plat_screen_size(float& width, float& height);
-// Records the wanted display size (the third argument is not used).
+// Records the wanted display size (the third argument is not used); the
+// display keeps the size of the start-up settings.
 void plat_set_screen_size(int width, int height, int unused);
-// Sets the colour the back buffer is cleared with and fills it at once.
+// Sets the colour the back buffer is cleared with and fills the current target
+// (the back buffer or a render target) with it at once.
 void plat_set_clear_colour(int colour);
 // A display switch without effect on this platform.
 void plat_display_switch_noop(int on);
@@ -387,58 +397,82 @@ float plat_last_frame_ms();
 // ---------------------------------------------------------------------------
 
 // 0 (also -0) opaque; negative: normal blending, positive: additive blending,
-// both with the strength |a| x 255 (at least 1; |a| above 1 counts as 1).
+// both with the strength |a| x 255 truncated (at least 1; |a| above 1 counts
+// as 1). Applies to fills, lines, sprites, text and polygons; opaque sprites
+// still keep their own transparent pixels.
 void plat_set_alpha(float a);
 // A negative width or height extends the rectangle left or up.
 void plat_fill_rect(int x, int y, int width, int height, int colour);
 void plat_draw_line(int x1, int y1, int x2, int y2, int colour);
 void plat_draw_sprite(int sprite, int x, int y);
+// A negative width or height mirrors the sprite into the area left or above.
 void plat_draw_sprite_stretched(int sprite, int x, int y, int width, int height);
-// Turned (degrees) about the centre that the unturned sprite would have.
+// Turned (degrees, counter-clockwise on the screen for a positive angle) about
+// the centre that the unturned sprite would have; rotozoom also scales by zoom
+// about that centre (a negative zoom adds a half turn, 0 draws nothing).
 void plat_draw_sprite_rotated(int sprite, int x, int y, float angle);
 void plat_draw_sprite_rotozoom(int sprite, int x, int y, float angle, float zoom);
-// Frame number frame of a sprite cut into frames row by row.
+// Frame number frame of a sprite cut into frames row by row (plat_load_anim);
+// a sprite not cut is frame 0 alone.
 void plat_draw_anim_frame(int sprite, int frame, int x, int y);
 // Polygon batches: mode 0 fan, 1 triangles, 2 strip, other modes draw nothing;
-// sprite -1 untextured; texture coordinates in sprite pixels; colour 0xFFFFFF
-// leaves a texture untinted.
+// sprite -1 (or an empty sprite) untextured; texture coordinates in sprite
+// pixels; colour 0xFFFFFF leaves a texture untinted. A batch begun while
+// another is open draws the open one first.
 void plat_poly_begin(int sprite, int mode);
 void plat_poly_vertex(float x, float y, float u, float v, int colour);
 void plat_poly_end();
-// The transparent colour of images made into sprites afterwards (-1 none).
+// The transparent colour of images made into sprites and fonts afterwards,
+// stored unchanged; a value outside 0..0xFFFFFF (such as -1) is none.
 void plat_set_transparent_colour(int colour);
-// Makes the sprite from width x height pixels 0xAABBGGRR; 0 when it made nothing.
+// Makes the sprite from width x height pixels 0xAABBGGRR (the first width x
+// height elements, row by row); pixels of the transparent colour become
+// transparent. Answers 1, or 0 when it made nothing (sprite outside 0..4095,
+// a size outside 1..8192, too few elements, no display).
 int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int height);
-// First sprite number whose slot is empty; -1 when none is free.
+// First sprite number (0..4095) whose slot is empty; -1 when none is free.
 int plat_free_sprite_slot();
 // The sprite's size in pixels, 0 for an empty sprite number.
 void plat_sprite_size(int sprite, float& width, float& height);
-// PNG, JPEG or BMP into a sprite, applying the transparent colour. A missing or
-// unreadable file sets error 3; the answer is 1 when a sprite was made.
+// PNG, JPEG or BMP (told apart by their contents) into a sprite, applying the
+// transparent colour. A missing or unreadable file sets error 3 and leaves the
+// sprite as it was; the answer is 1 when a sprite was made.
 int plat_load_sprite(const PlatStr& file, int sprite);
+// The same load: this platform keeps every sprite one way.
 int plat_load_sprite_flagged(const PlatStr& file, int sprite);
-// An image cut into frames of frame_width x frame_height, row by row.
+// An image cut into frames of frame_width x frame_height, row by row (a size of
+// 0 or less: the whole image is one frame).
 int plat_load_anim(const PlatStr& file, int sprite, int frame_width, int frame_height);
-// A render target of the given size drawing into the sprite; -1 is the screen.
+// Render target 0..31 of the given size drawing into a fresh transparent
+// picture that the sprite number shows from then on.
 void plat_create_render_target(int target, int sprite, int width, int height);
+// Later drawing goes to the target; -1 is the screen. A number without a
+// target leaves drawing where it is.
 void plat_use_render_target(int target);
-// Writes the back buffer as PNG or JPEG by the name's extension, relative to
-// the current folder; a failure leaves error 3. Answers 1 on success.
+// Writes the back buffer as an opaque picture, JPEG for a name ending in .jpg
+// or .jpeg, BMP for .bmp, else PNG; relative to the current folder. A failure
+// leaves error 3 and nothing else. Answers 1 on success.
 int plat_save_screenshot(const PlatStr& name);
 
 // ---------------------------------------------------------------------------
 // Text and fonts
 // ---------------------------------------------------------------------------
 
-// Font slot 0..31 becomes current; any other value sets error 7.
+// Font slot 0..31 becomes current; any other value sets error 7. Slot 0 holds
+// the default font (DejaVu Sans Mono, white, codes 128..255 as Windows-1252
+// shows them); an empty slot draws nothing and has cells of 0 x 0.
 void plat_set_font(int font);
 // The current font's cell width and height.
 void plat_font_size(float& width, float& height);
 // Draws the text at x, y in fixed cells, or with per-character widths when
-// kerning is not 0.
+// kerning is not 0: each character as wide as its ink plus one pixel, a blank
+// one half a cell.
 void plat_print_text(const PlatStr& text, int x, int y, int kerning);
+// The width plat_print_text gives the text, in pixels.
 int plat_text_width(const PlatStr& text, int kerning);
-// A font image of 16 x 16 character cells, codes 0..255, into a font slot.
+// A font image of 16 x 16 character cells, codes 0..255, into a font slot,
+// with the transparent colour applied. Error 3 when the file cannot be read,
+// error 7 for a slot outside 0..31; answers 1 when loaded.
 int plat_load_font(const PlatStr& file, int font);
 
 // ---------------------------------------------------------------------------
@@ -446,19 +480,25 @@ int plat_load_font(const PlatStr& file, int font);
 // ---------------------------------------------------------------------------
 
 // The selected pointer's position in back-buffer pixels and its two buttons
-// (0 or 1); dispatches window messages.
+// (0 or 1); dispatches window messages. Pointer 0 is the mouse (left button 1,
+// right button 2) or the first finger; any other pointer answers 0 for all.
 void plat_pointer_state(float& x, float& y, float& button1, float& button2);
 // Makes pointer index the one later pointer queries answer for.
 void plat_select_pointer(int index);
-// Accumulated movement: index 0 x, 1 y; dispatches window messages.
+// The movement in whole back-buffer pixels gathered since this axis was last
+// read (index 0 x, 1 y; any other index 0): reading starts the axis afresh, so
+// one read per frame gives that frame's movement. Dispatches window messages.
 int plat_pointer_axis(int index);
 // 1 while the key is held, in PC scan codes (1 Esc, 28 Enter, 57 space,
-// 200 up, 203 left, 205 right, 208 down, ...).
+// 200 up, 203 left, 205 right, 208 down, 29/157 controls, 42/54 shifts,
+// 59..68 F1..F10, ...), as of the last dispatch of window messages.
 int plat_key_down(int scan_code);
 // Right minus left cursor key, down minus up: -1, 0 or 1.
 int plat_key_axis_x();
 int plat_key_axis_y();
 // Waits until both pointer buttons and Enter are up, then until one goes down.
+// Headless, the input script's next events are taken at once; when the script
+// has none left the program ends in the orderly way.
 void plat_wait_tap_or_enter();
 
 // ---------------------------------------------------------------------------
@@ -608,3 +648,24 @@ void plat_test_set_local_time(const os_calendar_time* fixed);
 // recording) and forgets every loaded sound; plat_sound_init (or the next
 // load) opens it anew with the options then in force.
 void plat_test_sound_shutdown();
+
+// The display, headless: opens it on SDL's dummy video driver with the
+// software renderer when it is not open (or was opened differently), then
+// brings display, drawing, fonts and input back to a fresh start as
+// plat_global_init leaves them (without the sound device), the end of the
+// program no longer under way. The window is as large as the back buffer
+// unless the options ask for a --scale. `options` are
+// platform options as on the command line, for example
+// "--script /tmp/s.txt --fixed-step --frames 3 --capture 2 --capture-to /tmp/f-%d.png";
+// the device folder and kind that the test set stay. Answers "" or the problem.
+PlatStr plat_test_start_headless(const char* options);
+// The pixel at x, y of the current target (back buffer or render target) as
+// 0x00BBGGRR, and its alpha 0..255; -1 outside the target or without a display.
+int plat_test_read_pixel(int x, int y);
+int plat_test_read_alpha(int x, int y);
+// Frames presented since the display started.
+int plat_test_frames_presented();
+// 1 while the display is open headless.
+int plat_test_display_is_headless();
+// Parses an input script as --script would; answers "" or "line N: problem".
+PlatStr plat_test_parse_script(const char* text);

@@ -1,0 +1,531 @@
+// The window, the back buffer and the frame: opening the display (on the desktop
+// or headless), presenting, clearing, pacing to the frame rate, holding while
+// the window is inactive, the escape exit with its close box, and the headless
+// run options (a stop after N frames, pictures of chosen frames, the fixed-step
+// clock, the input script).
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "plat.h"
+#include "plat_display_internal.h"
+#include "plat_internal.h"
+
+DisplayState display;
+
+namespace {
+
+// What the run options asked for, applied when the display opens.
+struct RunSettings {
+    bool fixed_step = false;
+    int stop_after_frames = 0;
+    std::set<int> capture_frames;
+    std::string capture_pattern;
+};
+RunSettings run;
+
+int window_scale = 2;
+double frame_interval_ms = 1000.0 / 60.0;
+int clear_colour = 0;
+bool escape_quits = true;
+bool close_box_allowed = true;
+int frames_presented = 0;
+double last_present_ms = 0.0;
+double last_frame_ms = 0.0;
+double pace_deadline_ms = -1.0;
+int wanted_width = 0;
+int wanted_height = 0;
+
+constexpr double kSleepWhileAboveMs = 7.0;
+constexpr int kInactivePollMs = 100;
+
+bool have_desktop_display() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+void set_draw_colour(int colour, Uint8 alpha) {
+    SDL_SetRenderDrawColor(display.renderer, static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>((colour >> 8) & 0xFF),
+                           static_cast<Uint8>((colour >> 16) & 0xFF), alpha);
+}
+
+void fill_current_with_clear_colour() {
+    SDL_SetRenderDrawBlendMode(display.renderer, SDL_BLENDMODE_NONE);
+    set_draw_colour(clear_colour, 255);
+    SDL_RenderClear(display.renderer);
+}
+
+void release_display() {
+    if (!display.open) return;
+    draw_reset_all();
+    fonts_reset_all();
+    script_clear();
+    display.back_buffer.reset();
+    display.current = nullptr;
+    if (display.renderer != nullptr) SDL_DestroyRenderer(display.renderer);
+    if (display.window != nullptr) SDL_DestroyWindow(display.window);
+    display.renderer = nullptr;
+    display.window = nullptr;
+    display.open = false;
+    if (TTF_WasInit() > 0) TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+// Opens window, renderer and back buffer. Answers "" or what went wrong.
+std::string open_display(bool headless, const char* title, int scale) {
+    if (headless) {
+        // Headless drawing needs SDL's framebuffer-only drivers; a named
+        // offscreen driver is kept, anything else gives way to the dummy one.
+        const char* named = std::getenv("SDL_VIDEODRIVER");
+        if (named == nullptr || (std::strcmp(named, "dummy") != 0 && std::strcmp(named, "offscreen") != 0)) {
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        }
+        // With no audio driver named SDL tries the sound hardware first.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    // Pixel art stays sharp when scaled; the renderer may batch commands (it
+    // flushes them itself before any read-back).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // A click that brings the window to the front counts as a tap as well.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (headless) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no headless display could be had: ") + SDL_GetError();
+    } else {
+        // Only a driver that shows a window will do: SDL would otherwise fall
+        // back to drawing offscreen, and the board would run unseen.
+        std::vector<std::string> drivers;
+        const char* named = std::getenv("SDL_VIDEODRIVER");
+        if (named != nullptr && named[0] != '\0') {
+            drivers.push_back(named);
+        } else {
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            if (wayland != nullptr && wayland[0] != '\0') drivers.push_back("wayland");
+            drivers.push_back("x11");
+        }
+        std::string problems;
+        bool opened = false;
+        for (const std::string& driver : drivers) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                opened = true;
+                break;
+            }
+            problems += (problems.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+        }
+        if (!opened) return "cannot open the display (" + problems + ")";
+    }
+    const int w = display.width;
+    const int h = display.height;
+    // Shown even headless: SDL draws nothing for a hidden window's renderer.
+    display.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w * scale, h * scale, 0);
+    if (display.window == nullptr) {
+        std::string problem = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return problem;
+    }
+    // Headless pictures must come out the same on every machine: always the
+    // software renderer there. On the desktop a hardware renderer if there is one.
+    if (!headless) display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (display.renderer == nullptr) {
+        display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (display.renderer == nullptr) {
+        std::string problem = std::string("cannot draw into the window: ") + SDL_GetError();
+        SDL_DestroyWindow(display.window);
+        display.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return problem;
+    }
+    SDL_RendererInfo info;
+    display.software = SDL_GetRendererInfo(display.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_Texture* back = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (back == nullptr) {
+        std::string problem = std::string("cannot make the back buffer: ") + SDL_GetError();
+        SDL_DestroyRenderer(display.renderer);
+        SDL_DestroyWindow(display.window);
+        display.renderer = nullptr;
+        display.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return problem;
+    }
+    display.back_buffer = std::make_shared<PlatTexture>(back, w, h);
+    display.headless = headless;
+    display.open = true;
+    window_scale = scale;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        std::fprintf(stderr, "tembrel: no text: %s\n", TTF_GetError());
+    }
+    plat_register_shutdown(PlatShutdownStage::devices, &release_display);
+    return "";
+}
+
+// Everything a fresh start has: nothing drawn, default blending, the default
+// font, no input, the frame count at 0.
+void reset_display_state() {
+    draw_reset_all();
+    fonts_reset_all();
+    fonts_make_default();
+    input_reset();
+    script_clear();
+    plat_set_alpha(0);
+    transparent_colour = -1;
+    display.current_target = -1;
+    display.current = display.back_buffer->texture;
+    SDL_SetRenderTarget(display.renderer, display.current);
+    clear_colour = 0;
+    fill_current_with_clear_colour();
+    escape_quits = true;
+    // The close box is for devices with a touch screen; the platform asks once.
+    close_box_allowed = !plat_platform_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
+    frames_presented = 0;
+    last_present_ms = plat_clock_now_ms();
+    last_frame_ms = 0.0;
+    pace_deadline_ms = -1.0;
+}
+
+std::string read_text_file(const std::string& path, bool& ok) {
+    std::vector<unsigned char> bytes;
+    ok = read_host_bytes(path, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool parse_frame_list(const std::string& text, std::set<int>& out) {
+    out.clear();
+    std::string piece;
+    std::stringstream list(text);
+    while (std::getline(list, piece, ',')) {
+        if (piece.empty()) return false;
+        char* end = nullptr;
+        const long v = std::strtol(piece.c_str(), &end, 10);
+        if (*end != '\0' || v < 1 || v > 100000000) return false;
+        out.insert(static_cast<int>(v));
+    }
+    return !out.empty();
+}
+
+// The headless run options of plat_options. Answers "" or the problem.
+std::string apply_run_options() {
+    run = RunSettings{};
+    if (!plat_options.script_path.empty()) {
+        bool ok = false;
+        const std::string text = read_text_file(plat_options.script_path, ok);
+        if (!ok) return "--script " + plat_options.script_path + ": cannot be read";
+        std::vector<ScriptEvent> events;
+        const std::string problem = script_parse(text, events);
+        if (!problem.empty()) return "--script " + plat_options.script_path + ": " + problem;
+        script_install(std::move(events));
+    }
+    if (!plat_options.capture_frames.empty()) {
+        if (!parse_frame_list(plat_options.capture_frames, run.capture_frames)) {
+            return "--capture needs frame numbers 1 or above separated by commas (" + plat_options.capture_frames + ")";
+        }
+        if (plat_options.capture_pattern.empty()) return "--capture needs --capture-to PATTERN";
+    }
+    if (!plat_options.capture_pattern.empty() && plat_options.capture_pattern.find("%d") == std::string::npos) {
+        return "--capture-to needs %d in the path for the frame number (" + plat_options.capture_pattern + ")";
+    }
+    run.capture_pattern = plat_options.capture_pattern;
+    run.stop_after_frames = plat_options.stop_after_frames;
+    run.fixed_step = plat_options.fixed_step;
+    if (run.fixed_step) plat_test_manual_clock(1);
+    return "";
+}
+
+std::string capture_path(int frame) {
+    std::string path = run.capture_pattern;
+    const std::string number = std::to_string(frame);
+    for (size_t at = path.find("%d"); at != std::string::npos; at = path.find("%d", at + number.size())) {
+        path.replace(at, 2, number);
+    }
+    return path;
+}
+
+void capture_back_buffer(int frame) {
+    const int w = display.width, h = display.height;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    const std::string path = capture_path(frame);
+    if (!display_read_rgba(display.back_buffer->texture, 0, 0, w, h, rgba.data()) ||
+        !image_write_png(path, rgba.data(), w, h)) {
+        std::fprintf(stderr, "tembrel: cannot save frame %d as %s\n", frame, path.c_str());
+    }
+}
+
+void draw_close_box(int out_w, int out_h) {
+    const int sx = out_w / display.width > 0 ? out_w / display.width : 1;
+    const int sy = out_h / display.height > 0 ? out_h / display.height : 1;
+    const SDL_Rect box{out_w - kCloseBoxSide * sx, 0, kCloseBoxSide * sx, kCloseBoxSide * sy};
+    SDL_SetRenderDrawBlendMode(display.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(display.renderer, 64, 64, 64, 255);
+    SDL_RenderFillRect(display.renderer, &box);
+    SDL_SetRenderDrawColor(display.renderer, 230, 230, 230, 255);
+    SDL_RenderDrawRect(display.renderer, &box);
+    // The cross, as thick as one back-buffer pixel is wide.
+    const int m = 4 * sx;
+    const int x0 = box.x + m, x1 = box.x + box.w - 1 - m;
+    const int y0 = box.y + m, y1 = box.y + box.h - 1 - m;
+    for (int t = 0; t < sx; ++t) {
+        SDL_RenderDrawLine(display.renderer, x0 + t, y0, x1 + t - sx + 1, y1);
+        SDL_RenderDrawLine(display.renderer, x1 - t, y0, x0 - t + sx - 1, y1);
+    }
+}
+
+void present() {
+    SDL_SetRenderTarget(display.renderer, nullptr);
+    SDL_RenderSetViewport(display.renderer, nullptr);
+    SDL_SetTextureBlendMode(display.back_buffer->texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(display.back_buffer->texture, 255);
+    SDL_SetTextureColorMod(display.back_buffer->texture, 255, 255, 255);
+    SDL_RenderCopy(display.renderer, display.back_buffer->texture, nullptr, nullptr);
+    if (display_close_box_active()) {
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(display.renderer, &out_w, &out_h);
+        draw_close_box(out_w, out_h);
+    }
+    SDL_RenderPresent(display.renderer);
+}
+
+void sleep_ms(double ms) {
+    if (ms <= 0) return;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+}
+
+// Waits until the frame interval since the previous frame is over: one sleep
+// while more than 7 ms remain, then short sleeps for the rest. A frame that came
+// late is not made up for by later, shorter ones (no frame is ever skipped).
+void pace() {
+    if (plat_clock_is_manual()) return;  // a driven clock does not move by waiting
+    double now = plat_clock_now_ms();
+    if (pace_deadline_ms < 0 || now > pace_deadline_ms + frame_interval_ms) {
+        pace_deadline_ms = now + frame_interval_ms;
+    } else {
+        pace_deadline_ms += frame_interval_ms;
+    }
+    double remaining = pace_deadline_ms - now;
+    while (remaining > kSleepWhileAboveMs) {
+        sleep_ms(remaining - kSleepWhileAboveMs);
+        remaining = pace_deadline_ms - plat_clock_now_ms();
+    }
+    while (remaining > 0) {
+        sleep_ms(remaining < 1.0 ? remaining : 1.0);
+        remaining = pace_deadline_ms - plat_clock_now_ms();
+    }
+}
+
+}  // namespace
+
+void display_restore_target() {
+    if (display.open) SDL_SetRenderTarget(display.renderer, display.current);
+}
+
+bool display_read_rgba(SDL_Texture* texture, int x, int y, int w, int h, unsigned char* out) {
+    if (!display.open || texture == nullptr) return false;
+    SDL_SetRenderTarget(display.renderer, texture);
+    const SDL_Rect area{x, y, w, h};
+    const int rc = SDL_RenderReadPixels(display.renderer, &area, SDL_PIXELFORMAT_RGBA32, out, w * 4);
+    display_restore_target();
+    return rc == 0;
+}
+
+bool display_close_box_active() { return display.open && escape_quits && close_box_allowed; }
+
+int display_frames_presented() { return frames_presented; }
+
+void plat_global_init(void*, int, const char* app_name) {
+    if (plat_settings.screen_width > 0 && plat_settings.screen_height > 0) {
+        display.width = plat_settings.screen_width;
+        display.height = plat_settings.screen_height;
+    }
+    frame_interval_ms = 1000.0 / (plat_settings.frame_rate > 0 ? plat_settings.frame_rate : 60);
+    if (!display.open) {
+        const char* named = std::getenv("SDL_VIDEODRIVER");
+        const bool headless_driver = named != nullptr && (std::strcmp(named, "dummy") == 0 || std::strcmp(named, "offscreen") == 0);
+        const bool headless = plat_options.headless || headless_driver || !have_desktop_display();
+        // Headless nothing is shown, and a scaled copy of every frame would only
+        // cost time: the window there is as large as the back buffer.
+        const std::string problem = open_display(headless, app_name, headless ? 1 : plat_options.window_scale);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "tembrel: %s\n", problem.c_str());
+            std::exit(1);
+        }
+    }
+    reset_display_state();
+    const std::string problem = apply_run_options();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tembrel: %s\n", problem.c_str());
+        std::exit(2);
+    }
+    const auto wall = std::chrono::system_clock::now().time_since_epoch();
+    plat_seed_random(static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(wall).count()));
+    plat_sound_init();
+}
+
+void plat_show_frame() {
+    if (!display.open) return;
+    present();
+    ++frames_presented;
+    if (run.capture_frames.count(frames_presented) != 0) capture_back_buffer(frames_presented);
+    SDL_SetRenderTarget(display.renderer, display.back_buffer->texture);
+    fill_current_with_clear_colour();
+    display_restore_target();
+
+    const double now = plat_clock_now_ms();
+    last_frame_ms = now - last_present_ms;
+    last_present_ms = now;
+    if (run.fixed_step) plat_test_advance_clock(frame_interval_ms);
+    if (run.stop_after_frames > 0 && frames_presented >= run.stop_after_frames) {
+        plat_end();
+        return;
+    }
+
+    input_dispatch_for_frame(frames_presented);
+    if (!display.open) return;
+    if (escape_quits && input_take_escape_request()) {
+        plat_end();
+        return;
+    }
+    if (input_window_inactive()) {
+        while (display.open && input_window_inactive()) {
+            sleep_ms(kInactivePollMs);
+            if (display.headless) {
+                // Nothing but the script can bring the window back.
+                if (!script_pending()) {
+                    std::fprintf(stderr, "tembrel: the window stays inactive and no input can change that; ending\n");
+                    plat_end();
+                    return;
+                }
+                script_push_due(script_next_frame());
+            }
+            input_dispatch_for_frame(frames_presented);
+        }
+        if (!display.open) return;
+        pace_deadline_ms = -1.0;  // the time away is not made up for
+    }
+    pace();
+}
+
+void plat_set_escape_quits(int on) {
+    escape_quits = on != 0;
+    input_take_escape_request();  // an Esc from before the switch does not count
+}
+
+void plat_screen_size(float& width, float& height) {
+    if (display.open) {
+        width = static_cast<float>(display.width);
+        height = static_cast<float>(display.height);
+        return;
+    }
+    width = static_cast<float>(plat_settings.screen_width > 0 ? plat_settings.screen_width : display.width);
+    height = static_cast<float>(plat_settings.screen_height > 0 ? plat_settings.screen_height : display.height);
+}
+
+// The display keeps the size it was opened with (the start-up settings); the
+// wanted size is only recorded.
+void plat_set_screen_size(int width, int height, int) {
+    wanted_width = width;
+    wanted_height = height;
+}
+
+void plat_set_clear_colour(int colour) {
+    clear_colour = colour & 0xFFFFFF;
+    if (!display.open) return;
+    fill_current_with_clear_colour();
+}
+
+void plat_display_switch_noop(int) {}
+
+void plat_desktop_option(float) {}
+
+float plat_last_frame_ms() {
+    return last_frame_ms > 0 ? static_cast<float>(last_frame_ms) : 1.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Test seams
+// ---------------------------------------------------------------------------
+
+PlatStr plat_test_start_headless(const char* options) {
+    // A fresh set of options, as a new process would parse them; the device
+    // folder and device kind that the test set stay.
+    const std::string root = plat_options.device_root;
+    const std::string type = plat_options.platform_type;
+    plat_options = PlatOptions{};
+    plat_options.device_root = root;
+    plat_options.platform_type = type;
+    std::vector<std::string> words;
+    {
+        std::istringstream in(options != nullptr ? options : "");
+        std::string word;
+        while (in >> word) words.push_back(word);
+    }
+    std::vector<char*> argv;
+    static char program_name[] = "tembrel";
+    argv.push_back(program_name);
+    for (std::string& w : words) argv.push_back(w.data());
+    std::string rest;
+    std::string problem = plat_parse_options(static_cast<int>(argv.size()), argv.data(), rest);
+    plat_test_reset_end();  // a fresh start is not ending
+    if (!problem.empty()) return PlatStr(problem.c_str());
+    plat_options.headless = true;
+    // As headless runs of the program have it, the window is as large as the
+    // back buffer unless the test asks for a scale (to try the mapping of
+    // window pixels to back-buffer pixels).
+    const bool scale_asked = std::string(options != nullptr ? options : "").find("--scale") != std::string::npos;
+    const int scale = scale_asked ? plat_options.window_scale : 1;
+
+    if (plat_settings.screen_width <= 0 || plat_settings.screen_height <= 0) {
+        plat_settings.screen_width = 240;
+        plat_settings.screen_height = 320;
+    }
+    if (plat_settings.frame_rate <= 0) plat_settings.frame_rate = 60;
+    const bool size_changed = display.width != plat_settings.screen_width || display.height != plat_settings.screen_height;
+    if (display.open && (!display.headless || size_changed || window_scale != scale)) {
+        release_display();
+    }
+    display.width = plat_settings.screen_width;
+    display.height = plat_settings.screen_height;
+    frame_interval_ms = 1000.0 / plat_settings.frame_rate;
+    if (!display.open) {
+        problem = open_display(true, "tembrel test", scale);
+        if (!problem.empty()) return PlatStr(problem.c_str());
+    }
+    reset_display_state();
+    problem = apply_run_options();
+    return PlatStr(problem.c_str());
+}
+
+int plat_test_read_pixel(int x, int y) {
+    if (!display.open || display.current == nullptr) return -1;
+    int w = 0, h = 0;
+    SDL_QueryTexture(display.current, nullptr, nullptr, &w, &h);
+    if (x < 0 || y < 0 || x >= w || y >= h) return -1;
+    unsigned char p[4];
+    if (!display_read_rgba(display.current, x, y, 1, 1, p)) return -1;
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+int plat_test_read_alpha(int x, int y) {
+    if (!display.open || display.current == nullptr) return -1;
+    int w = 0, h = 0;
+    SDL_QueryTexture(display.current, nullptr, nullptr, &w, &h);
+    if (x < 0 || y < 0 || x >= w || y >= h) return -1;
+    unsigned char p[4];
+    if (!display_read_rgba(display.current, x, y, 1, 1, p)) return -1;
+    return p[3];
+}
+
+int plat_test_frames_presented() { return frames_presented; }
+
+int plat_test_display_is_headless() { return display.open && display.headless ? 1 : 0; }

@@ -1,0 +1,188 @@
+// What the display's service files (window and frame, drawing, images, fonts,
+// input and the input script) share. Only platform/ includes this header.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plat.h"
+
+// ---------------------------------------------------------------------------
+// Limits. Numbers outside them are ignored (drawing, queries answer nothing).
+// ---------------------------------------------------------------------------
+constexpr int kSpriteSlots = 4096;
+constexpr int kRenderTargets = 32;
+constexpr int kFontSlots = 32;
+// Largest side of a sprite, an image or a render target, in pixels.
+constexpr int kMaxImageSide = 8192;
+// Vertices one polygon batch holds; later vertices of the batch are dropped.
+constexpr int kMaxBatchVertices = 65536;
+
+// ---------------------------------------------------------------------------
+// Textures
+// ---------------------------------------------------------------------------
+
+// One texture of the renderer, shared by whoever draws it or into it (a sprite
+// slot and a render target can hold the same one). It is destroyed when the
+// last holder lets go, and never outlives the renderer: the display empties
+// every table before it destroys the renderer.
+struct PlatTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    PlatTexture(SDL_Texture* t, int w, int h) : texture(t), width(w), height(h) {}
+    ~PlatTexture();
+    PlatTexture(const PlatTexture&) = delete;
+    PlatTexture& operator=(const PlatTexture&) = delete;
+};
+using TextureRef = std::shared_ptr<PlatTexture>;
+
+// A texture in the renderer's own format from width x height pixels in byte
+// order R, G, B, A (rows without padding); null when the renderer refuses.
+TextureRef display_texture_from_rgba(const unsigned char* rgba, int width, int height);
+// A texture that can be drawn into, cleared to transparent black.
+TextureRef display_target_texture(int width, int height);
+
+// ---------------------------------------------------------------------------
+// The display
+// ---------------------------------------------------------------------------
+
+struct DisplayState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    TextureRef back_buffer;      // the screen all drawing goes to
+    SDL_Texture* current = nullptr;  // texture drawing goes to now (back buffer or a target)
+    int current_target = -1;     // -1 the screen
+    int width = 240;             // back-buffer size
+    int height = 320;
+    bool headless = false;
+    bool software = false;       // the software renderer draws
+    bool open = false;
+};
+extern DisplayState display;
+
+// Sets the renderer's target to the texture drawing currently goes to (after a
+// step that drew elsewhere).
+void display_restore_target();
+// Reads w x h pixels at x, y of a texture into out (byte order R, G, B, A);
+// the current target is restored afterwards.
+bool display_read_rgba(SDL_Texture* texture, int x, int y, int w, int h, unsigned char* out);
+
+// ---------------------------------------------------------------------------
+// Blending (plat_set_alpha)
+// ---------------------------------------------------------------------------
+
+struct BlendState {
+    float value = 0.0f;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;  // for fills, lines and untextured polygons
+    Uint8 strength = 255;
+    bool opaque = true;
+};
+extern BlendState blend;
+// Applies the blend value to a texture about to be drawn: opaque drawing still
+// honours the texture's own alpha (transparent pixels stay transparent).
+void blend_apply_to_texture(SDL_Texture* texture, Uint8 r = 255, Uint8 g = 255, Uint8 b = 255);
+// Sets the renderer's draw colour and blend mode for a fill in colour 0x00BBGGRR.
+void blend_apply_to_fill(int colour);
+
+// ---------------------------------------------------------------------------
+// Sprites (plat_draw.cpp)
+// ---------------------------------------------------------------------------
+
+struct SpriteSlot {
+    TextureRef texture;
+    int frame_width = 0;   // animation frames, 0 when the sprite is not cut
+    int frame_height = 0;
+};
+// The sprite in slot n, or null for an empty or out-of-range number.
+SpriteSlot* sprite_slot(int n);
+// Puts a texture into a sprite slot (replacing what it held); false for an
+// out-of-range number.
+bool sprite_store(int n, TextureRef texture, int frame_width = 0, int frame_height = 0);
+// The transparent colour as set (-1 or any value outside 0..0xFFFFFF: none).
+extern int transparent_colour;
+// Makes pixels whose colour equals the transparent colour fully transparent.
+void apply_transparent_colour(unsigned char* rgba, int pixel_count);
+// Empties sprites, render targets and polygon state (the display closes or
+// starts afresh).
+void draw_reset_all();
+
+// ---------------------------------------------------------------------------
+// Images (plat_image.cpp)
+// ---------------------------------------------------------------------------
+
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;  // R, G, B, A per pixel, rows top down
+};
+// The bytes of a regular file; false for a missing file, a folder, a read error.
+bool read_host_bytes(const std::string& host_path, std::vector<unsigned char>& out);
+// Reads a PNG, JPEG or BMP file (told apart by their first bytes).
+bool image_read_file(const std::string& host_path, RgbaImage& out);
+// Writes R, G, B, A pixels as an opaque picture: PNG, JPEG (quality 0..100) or BMP.
+bool image_write_png(const std::string& host_path, const unsigned char* rgba, int width, int height);
+bool image_write_jpeg(const std::string& host_path, const unsigned char* rgba, int width, int height, int quality);
+bool image_write_bmp(const std::string& host_path, const unsigned char* rgba, int width, int height);
+
+// ---------------------------------------------------------------------------
+// Fonts (plat_fonts.cpp)
+// ---------------------------------------------------------------------------
+
+// Makes the default font in slot 0; false (with a line on standard error) when
+// the font file cannot be read.
+bool fonts_make_default();
+// Empties every font slot; slot 0 becomes current.
+void fonts_reset_all();
+
+// ---------------------------------------------------------------------------
+// Input (plat_input.cpp, plat_script.cpp)
+// ---------------------------------------------------------------------------
+
+// Pushes the scripted events that are due, then handles every waiting event:
+// pointer and key state, window state, close requests. Between two
+// presentations the events of the frame being drawn are due (the frames
+// presented so far + 1); plat_show_frame's own dispatch still belongs to the
+// frame it has just presented.
+void input_dispatch();
+void input_dispatch_for_frame(int frame);
+// Forgets all pointer, key and window state.
+void input_reset();
+// Esc went down, or the close box was tapped, since the last call (clears).
+bool input_take_escape_request();
+// The window is minimised or has lost the focus.
+bool input_window_inactive();
+// The close box sits in this corner of the back buffer, side in pixels.
+constexpr int kCloseBoxSide = 16;
+// The close box is drawn and taps on it count.
+bool display_close_box_active();
+
+// PC scan code of an SDL scancode (0 when the key has none), and back.
+int scan_code_from_sdl(SDL_Scancode code);
+SDL_Scancode sdl_from_scan_code(int scan_code);
+
+// The scripted input: events by frame number, fed into SDL's queue.
+struct ScriptEvent {
+    enum Kind { move, press, release, key_down, key_up, close, minimise, restore } kind;
+    int frame;
+    int a;  // x, button or scan code
+    int b;  // y
+    int line;
+};
+// Parses the script text; answers "" or "line N: problem".
+std::string script_parse(const std::string& text, std::vector<ScriptEvent>& out);
+// Makes the events the running script (replacing any earlier one).
+void script_install(std::vector<ScriptEvent> events);
+void script_clear();
+// Pushes the events of every frame up to `frame` that are not yet pushed.
+void script_push_due(int frame);
+// Events still waiting to be pushed.
+bool script_pending();
+// The frame number of the next waiting event (-1 when none).
+int script_next_frame();
+
+// Frames presented so far.
+int display_frames_presented();

@@ -1,0 +1,396 @@
+// Drawing on the back buffer or the current render target: the blend value,
+// rectangles, lines, sprites (plain, stretched, turned, zoomed, animation
+// frames), polygon batches, sprites from pixels, and render targets.
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+#include "plat.h"
+#include "plat_display_internal.h"
+
+BlendState blend;
+int transparent_colour = -1;
+
+namespace {
+
+SpriteSlot sprites[kSpriteSlots];
+
+struct RenderTarget {
+    TextureRef texture;
+};
+RenderTarget targets[kRenderTargets];
+
+// The polygon batch being built between plat_poly_begin and plat_poly_end.
+struct PolyVertex {
+    float x, y, u, v;
+    int colour;
+};
+struct PolyBatch {
+    bool open = false;
+    int sprite = -1;
+    int mode = 0;
+    std::vector<PolyVertex> vertices;
+};
+PolyBatch batch;
+// Untextured polygons are drawn with a plain white texture tinted by their
+// vertex colours: SDL's software renderer draws an untextured rectangle-shaped
+// batch as a plain fill and loses additive blending on the way.
+TextureRef white_texture;
+
+bool drawable(const SpriteSlot* s) {
+    // A texture never draws into itself: drawing the current target's own
+    // sprite is skipped.
+    return display.open && s != nullptr && s->texture && s->texture->texture != display.current;
+}
+
+Uint8 channel(int colour, int shift) { return static_cast<Uint8>((colour >> shift) & 0xFF); }
+
+}  // namespace
+
+PlatTexture::~PlatTexture() {
+    // The renderer destroys its textures itself when it goes.
+    if (texture != nullptr && display.renderer != nullptr) SDL_DestroyTexture(texture);
+}
+
+TextureRef display_texture_from_rgba(const unsigned char* rgba, int width, int height) {
+    if (!display.open || width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (t == nullptr) return nullptr;
+    std::vector<Uint32> native(static_cast<size_t>(width) * height);
+    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888, native.data(),
+                          width * 4) != 0 ||
+        SDL_UpdateTexture(t, nullptr, native.data(), width * 4) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_shared<PlatTexture>(t, width, height);
+}
+
+TextureRef display_target_texture(int width, int height) {
+    if (!display.open || width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (t == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(display.renderer, t);
+    SDL_SetRenderDrawBlendMode(display.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 0);
+    SDL_RenderClear(display.renderer);
+    display_restore_target();
+    return std::make_shared<PlatTexture>(t, width, height);
+}
+
+SpriteSlot* sprite_slot(int n) {
+    if (n < 0 || n >= kSpriteSlots || !sprites[n].texture) return nullptr;
+    return &sprites[n];
+}
+
+bool sprite_store(int n, TextureRef texture, int frame_width, int frame_height) {
+    if (n < 0 || n >= kSpriteSlots || !texture) return false;
+    sprites[n].texture = std::move(texture);
+    sprites[n].frame_width = frame_width;
+    sprites[n].frame_height = frame_height;
+    return true;
+}
+
+void apply_transparent_colour(unsigned char* rgba, int pixel_count) {
+    if (transparent_colour < 0 || transparent_colour > 0xFFFFFF) return;
+    const unsigned char r = channel(transparent_colour, 0);
+    const unsigned char g = channel(transparent_colour, 8);
+    const unsigned char b = channel(transparent_colour, 16);
+    for (int i = 0; i < pixel_count; ++i) {
+        unsigned char* p = rgba + static_cast<size_t>(i) * 4;
+        if (p[0] == r && p[1] == g && p[2] == b) p[0] = p[1] = p[2] = p[3] = 0;
+    }
+}
+
+void draw_reset_all() {
+    for (SpriteSlot& s : sprites) s = SpriteSlot{};
+    for (RenderTarget& t : targets) t = RenderTarget{};
+    batch = PolyBatch{};
+    white_texture.reset();
+    display.current_target = -1;
+    display.current = display.back_buffer ? display.back_buffer->texture : nullptr;
+    display_restore_target();
+}
+
+void blend_apply_to_texture(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_SetTextureBlendMode(texture, blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode);
+    SDL_SetTextureAlphaMod(texture, blend.strength);
+    SDL_SetTextureColorMod(texture, r, g, b);
+}
+
+void blend_apply_to_fill(int colour) {
+    SDL_SetRenderDrawBlendMode(display.renderer, blend.mode);
+    SDL_SetRenderDrawColor(display.renderer, channel(colour, 0), channel(colour, 8), channel(colour, 16), blend.strength);
+}
+
+// ---------------------------------------------------------------------------
+// Blending, rectangles, lines
+// ---------------------------------------------------------------------------
+
+void plat_set_alpha(float a) {
+    blend.value = a;
+    if (a == 0.0f || std::isnan(a)) {
+        blend.opaque = true;
+        blend.mode = SDL_BLENDMODE_NONE;
+        blend.strength = 255;
+        return;
+    }
+    const float magnitude = std::fabs(a) > 1.0f ? 1.0f : std::fabs(a);
+    int strength = static_cast<int>(magnitude * 255.0f);
+    if (strength < 1) strength = 1;
+    blend.opaque = false;
+    blend.mode = a < 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+    blend.strength = static_cast<Uint8>(strength);
+}
+
+void plat_fill_rect(int x, int y, int width, int height, int colour) {
+    if (!display.open || width == 0 || height == 0) return;
+    // A negative size reaches left of x or above y; 64-bit sums keep extreme
+    // values from wrapping.
+    long long x0 = x, y0 = y, w = width, h = height;
+    if (w < 0) {
+        x0 += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y0 += h;
+        h = -h;
+    }
+    // Clip to a generous area around any target so the numbers stay in range.
+    const long long lo = -(1LL << 20), hi = 1LL << 20;
+    long long x1 = x0 + w, y1 = y0 + h;
+    if (x0 < lo) x0 = lo;
+    if (y0 < lo) y0 = lo;
+    if (x1 > hi) x1 = hi;
+    if (y1 > hi) y1 = hi;
+    if (x1 <= x0 || y1 <= y0) return;
+    blend_apply_to_fill(colour);
+    const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    SDL_RenderFillRect(display.renderer, &r);
+}
+
+void plat_draw_line(int x1, int y1, int x2, int y2, int colour) {
+    if (!display.open) return;
+    blend_apply_to_fill(colour);
+    SDL_RenderDrawLine(display.renderer, x1, y1, x2, y2);
+}
+
+// ---------------------------------------------------------------------------
+// Sprites
+// ---------------------------------------------------------------------------
+
+void plat_draw_sprite(int sprite, int x, int y) {
+    SpriteSlot* s = sprite_slot(sprite);
+    if (!drawable(s)) return;
+    blend_apply_to_texture(s->texture->texture);
+    const SDL_Rect dst{x, y, s->texture->width, s->texture->height};
+    SDL_RenderCopy(display.renderer, s->texture->texture, nullptr, &dst);
+}
+
+// A negative width or height mirrors the sprite into the area left of x or
+// above y.
+void plat_draw_sprite_stretched(int sprite, int x, int y, int width, int height) {
+    SpriteSlot* s = sprite_slot(sprite);
+    if (!drawable(s) || width == 0 || height == 0) return;
+    blend_apply_to_texture(s->texture->texture);
+    int flip = SDL_FLIP_NONE;
+    SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)};
+    if (width < 0) {
+        dst.x += dst.w;
+        dst.w = -dst.w;
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (height < 0) {
+        dst.y += dst.h;
+        dst.h = -dst.h;
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(display.renderer, s->texture->texture, nullptr, &dst);
+    } else {
+        SDL_RenderCopyExF(display.renderer, s->texture->texture, nullptr, &dst, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void plat_draw_sprite_rotated(int sprite, int x, int y, float angle) { plat_draw_sprite_rotozoom(sprite, x, y, angle, 1.0f); }
+
+// Turned counter-clockwise on the screen for a positive angle (y grows
+// downwards), scaled by zoom, both about the centre that the unturned,
+// unscaled sprite would have with its top-left corner at x, y. A negative zoom
+// turns the picture by a further half turn.
+void plat_draw_sprite_rotozoom(int sprite, int x, int y, float angle, float zoom) {
+    SpriteSlot* s = sprite_slot(sprite);
+    if (!drawable(s) || zoom == 0.0f || !std::isfinite(zoom) || !std::isfinite(angle)) return;
+    const float w = static_cast<float>(s->texture->width);
+    const float h = static_cast<float>(s->texture->height);
+    const float cx = static_cast<float>(x) + w * 0.5f;
+    const float cy = static_cast<float>(y) + h * 0.5f;
+    const float z = std::fabs(zoom);
+    const SDL_FRect dst{cx - w * z * 0.5f, cy - h * z * 0.5f, w * z, h * z};
+    blend_apply_to_texture(s->texture->texture);
+    const SDL_RendererFlip flip =
+        zoom < 0 ? static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL) : SDL_FLIP_NONE;
+    // SDL turns clockwise for positive angles.
+    SDL_RenderCopyExF(display.renderer, s->texture->texture, nullptr, &dst, -static_cast<double>(angle), nullptr, flip);
+}
+
+// Frames are cut from the sprite row by row, each frame_width x frame_height of
+// the loaded animation (the whole sprite is frame 0 of a sprite not cut).
+void plat_draw_anim_frame(int sprite, int frame, int x, int y) {
+    SpriteSlot* s = sprite_slot(sprite);
+    if (!drawable(s) || frame < 0) return;
+    const int tw = s->texture->width, th = s->texture->height;
+    const int fw = s->frame_width > 0 ? s->frame_width : tw;
+    const int fh = s->frame_height > 0 ? s->frame_height : th;
+    const int per_row = tw / fw, rows = th / fh;
+    if (per_row < 1 || rows < 1 || frame >= per_row * rows) return;
+    const SDL_Rect src{(frame % per_row) * fw, (frame / per_row) * fh, fw, fh};
+    const SDL_Rect dst{x, y, fw, fh};
+    blend_apply_to_texture(s->texture->texture);
+    SDL_RenderCopy(display.renderer, s->texture->texture, &src, &dst);
+}
+
+void plat_set_transparent_colour(int colour) { transparent_colour = colour; }
+
+int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int height) {
+    if (!display.open || sprite < 0 || sprite >= kSpriteSlots || width < 1 || height < 1 || width > kMaxImageSide ||
+        height > kMaxImageSide || pixels.data == nullptr) {
+        return 0;
+    }
+    auto extent = [](int n) { return static_cast<long long>(n > 1 ? n : 1); };
+    const long long available = static_cast<long long>(pixels.size0) * extent(pixels.size1) * extent(pixels.size2) *
+                                extent(pixels.size3);
+    const long long count = static_cast<long long>(width) * height;
+    if (available < count || count > pixels.capacity) return 0;
+    std::vector<unsigned char> rgba(static_cast<size_t>(count) * 4);
+    for (long long i = 0; i < count; ++i) {
+        const uint32_t v = static_cast<uint32_t>(pixels.data[i]);
+        unsigned char* p = rgba.data() + i * 4;
+        p[0] = static_cast<unsigned char>(v & 0xFF);
+        p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+        p[2] = static_cast<unsigned char>((v >> 16) & 0xFF);
+        p[3] = static_cast<unsigned char>((v >> 24) & 0xFF);
+    }
+    apply_transparent_colour(rgba.data(), static_cast<int>(count));
+    TextureRef t = display_texture_from_rgba(rgba.data(), width, height);
+    if (!t) return 0;
+    sprite_store(sprite, std::move(t));
+    return 1;
+}
+
+int plat_free_sprite_slot() {
+    for (int n = 0; n < kSpriteSlots; ++n) {
+        if (!sprites[n].texture) return n;
+    }
+    return -1;
+}
+
+void plat_sprite_size(int sprite, float& width, float& height) {
+    const SpriteSlot* s = sprite_slot(sprite);
+    width = s != nullptr ? static_cast<float>(s->texture->width) : 0.0f;
+    height = s != nullptr ? static_cast<float>(s->texture->height) : 0.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Polygon batches
+// ---------------------------------------------------------------------------
+
+void plat_poly_begin(int sprite, int mode) {
+    if (batch.open) plat_poly_end();  // a batch left open is drawn, not lost
+    batch.open = true;
+    batch.sprite = sprite;
+    batch.mode = mode;
+    batch.vertices.clear();
+}
+
+void plat_poly_vertex(float x, float y, float u, float v, int colour) {
+    if (!batch.open || static_cast<int>(batch.vertices.size()) >= kMaxBatchVertices) return;
+    batch.vertices.push_back({x, y, u, v, colour});
+}
+
+void plat_poly_end() {
+    if (!batch.open) return;
+    batch.open = false;
+    const int n = static_cast<int>(batch.vertices.size());
+    if (!display.open || n < 3 || batch.mode < 0 || batch.mode > 2) return;
+    std::vector<int> indices;
+    if (batch.mode == 0) {  // fan about the first vertex
+        for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
+    } else if (batch.mode == 1) {  // separate triangles; an incomplete last one is dropped
+        for (int i = 0; i + 2 < n; i += 3) indices.insert(indices.end(), {i, i + 1, i + 2});
+    } else {  // strip
+        for (int i = 0; i + 2 < n; ++i) indices.insert(indices.end(), {i, i + 1, i + 2});
+    }
+    // An empty sprite number draws the shape untextured in its vertex colours.
+    SpriteSlot* s = batch.sprite == -1 ? nullptr : sprite_slot(batch.sprite);
+    const bool textured = s != nullptr;
+    if (textured && !drawable(s)) return;
+    if (!textured && !white_texture) {
+        const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+        white_texture = display_texture_from_rgba(white, 2, 2);
+        if (!white_texture) return;
+    }
+    const TextureRef& t = textured ? s->texture : white_texture;
+    SDL_Texture* texture = t->texture;
+    const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
+    // The strength rides on the vertex colours; the texture's own modulation
+    // stays neutral so it is not applied twice.
+    SDL_SetTextureBlendMode(texture, blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    // Untextured, the white texture is laid over the batch's bounding box.
+    float min_x = batch.vertices[0].x, max_x = min_x, min_y = batch.vertices[0].y, max_y = min_y;
+    for (const PolyVertex& p : batch.vertices) {
+        min_x = p.x < min_x ? p.x : min_x;
+        max_x = p.x > max_x ? p.x : max_x;
+        min_y = p.y < min_y ? p.y : min_y;
+        max_y = p.y > max_y ? p.y : max_y;
+    }
+    auto span = [](float v, float lo, float hi) { return hi > lo ? (v - lo) / (hi - lo) : 0.5f; };
+    std::vector<SDL_Vertex> vs(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const PolyVertex& p = batch.vertices[static_cast<size_t>(i)];
+        const SDL_FPoint uv = textured ? SDL_FPoint{p.u / tw, p.v / th}
+                                       : SDL_FPoint{span(p.x, min_x, max_x), span(p.y, min_y, max_y)};
+        vs[static_cast<size_t>(i)] = SDL_Vertex{
+            {p.x, p.y}, {channel(p.colour, 0), channel(p.colour, 8), channel(p.colour, 16), blend.strength}, uv};
+    }
+    SDL_RenderGeometry(display.renderer, texture, vs.data(), n, indices.data(), static_cast<int>(indices.size()));
+}
+
+// ---------------------------------------------------------------------------
+// Render targets
+// ---------------------------------------------------------------------------
+
+// The target draws into a fresh transparent texture that the sprite number
+// then shows; a sprite made earlier from the same target keeps its picture.
+void plat_create_render_target(int target, int sprite, int width, int height) {
+    if (!display.open || target < 0 || target >= kRenderTargets || sprite < 0 || sprite >= kSpriteSlots) return;
+    TextureRef t = display_target_texture(width, height);
+    if (!t) return;
+    targets[target].texture = t;
+    sprite_store(sprite, t);
+    if (display.current_target == target) {
+        display.current = t->texture;
+        display_restore_target();
+    }
+}
+
+// -1 is the screen; a target number without a target leaves drawing where it is.
+void plat_use_render_target(int target) {
+    if (!display.open) return;
+    if (target == -1) {
+        display.current_target = -1;
+        display.current = display.back_buffer->texture;
+    } else if (target >= 0 && target < kRenderTargets && targets[target].texture) {
+        display.current_target = target;
+        display.current = targets[target].texture->texture;
+    } else {
+        return;
+    }
+    display_restore_target();
+}

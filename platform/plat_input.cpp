@@ -1,0 +1,283 @@
+// Pointer and keys. The platform keeps its own state from the events it
+// handles (mouse, touch, keyboard, window), whether they came from the devices
+// or from the input script: SDL's own state queries do not see pushed events.
+//
+// Pointer 0 is the mouse (left button = button 1, the finger; right button =
+// button 2) or the first finger on a touch screen. Positions are back-buffer
+// pixels whatever the window's scale.
+//
+// plat_pointer_axis answers the movement gathered since that axis was last
+// read, and reading it starts the axis afresh: the program reads each axis once
+// per frame, so it gets that frame's movement.
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "plat.h"
+#include "plat_display_internal.h"
+#include "plat_internal.h"
+
+namespace {
+
+struct PointerState {
+    float x = 0, y = 0;      // back-buffer pixels
+    bool button1 = false, button2 = false;
+    double move_x = 0, move_y = 0;  // gathered movement, back-buffer pixels
+};
+PointerState pointer;
+int selected_pointer = 0;
+bool keys[256] = {};
+bool escape_request = false;
+bool minimised = false;
+bool focus_lost = false;
+bool finger_down = false;
+SDL_FingerID finger = 0;
+
+// PC scan codes (set 1; keys with the E0 prefix are 128 + their code) of SDL's
+// scancodes.
+struct KeyPair {
+    SDL_Scancode sdl;
+    int pc;
+};
+const KeyPair kKeys[] = {
+    {SDL_SCANCODE_ESCAPE, 1}, {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_2, 3}, {SDL_SCANCODE_3, 4}, {SDL_SCANCODE_4, 5},
+    {SDL_SCANCODE_5, 6}, {SDL_SCANCODE_6, 7}, {SDL_SCANCODE_7, 8}, {SDL_SCANCODE_8, 9}, {SDL_SCANCODE_9, 10},
+    {SDL_SCANCODE_0, 11}, {SDL_SCANCODE_MINUS, 12}, {SDL_SCANCODE_EQUALS, 13}, {SDL_SCANCODE_BACKSPACE, 14},
+    {SDL_SCANCODE_TAB, 15}, {SDL_SCANCODE_Q, 16}, {SDL_SCANCODE_W, 17}, {SDL_SCANCODE_E, 18}, {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20}, {SDL_SCANCODE_Y, 21}, {SDL_SCANCODE_U, 22}, {SDL_SCANCODE_I, 23}, {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25}, {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_LCTRL, 29}, {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_S, 31}, {SDL_SCANCODE_D, 32}, {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34}, {SDL_SCANCODE_H, 35}, {SDL_SCANCODE_J, 36}, {SDL_SCANCODE_K, 37}, {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39}, {SDL_SCANCODE_APOSTROPHE, 40}, {SDL_SCANCODE_GRAVE, 41}, {SDL_SCANCODE_LSHIFT, 42},
+    {SDL_SCANCODE_BACKSLASH, 43}, {SDL_SCANCODE_NONUSHASH, 43}, {SDL_SCANCODE_Z, 44}, {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_C, 46}, {SDL_SCANCODE_V, 47}, {SDL_SCANCODE_B, 48}, {SDL_SCANCODE_N, 49}, {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51}, {SDL_SCANCODE_PERIOD, 52}, {SDL_SCANCODE_SLASH, 53}, {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_KP_MULTIPLY, 55}, {SDL_SCANCODE_LALT, 56}, {SDL_SCANCODE_SPACE, 57}, {SDL_SCANCODE_CAPSLOCK, 58},
+    {SDL_SCANCODE_F1, 59}, {SDL_SCANCODE_F2, 60}, {SDL_SCANCODE_F3, 61}, {SDL_SCANCODE_F4, 62}, {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64}, {SDL_SCANCODE_F7, 65}, {SDL_SCANCODE_F8, 66}, {SDL_SCANCODE_F9, 67}, {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 69}, {SDL_SCANCODE_SCROLLLOCK, 70}, {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_MINUS, 74}, {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_PLUS, 78}, {SDL_SCANCODE_KP_1, 79}, {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83}, {SDL_SCANCODE_NONUSBACKSLASH, 86},
+    {SDL_SCANCODE_F11, 87}, {SDL_SCANCODE_F12, 88}, {SDL_SCANCODE_F13, 100}, {SDL_SCANCODE_F14, 101},
+    {SDL_SCANCODE_F15, 102}, {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_RCTRL, 157}, {SDL_SCANCODE_KP_DIVIDE, 181},
+    {SDL_SCANCODE_PRINTSCREEN, 183}, {SDL_SCANCODE_RALT, 184}, {SDL_SCANCODE_PAUSE, 197}, {SDL_SCANCODE_HOME, 199},
+    {SDL_SCANCODE_UP, 200}, {SDL_SCANCODE_PAGEUP, 201}, {SDL_SCANCODE_LEFT, 203}, {SDL_SCANCODE_RIGHT, 205},
+    {SDL_SCANCODE_END, 207}, {SDL_SCANCODE_DOWN, 208}, {SDL_SCANCODE_PAGEDOWN, 209}, {SDL_SCANCODE_INSERT, 210},
+    {SDL_SCANCODE_DELETE, 211}, {SDL_SCANCODE_LGUI, 219}, {SDL_SCANCODE_RGUI, 220}, {SDL_SCANCODE_APPLICATION, 221},
+};
+
+constexpr int kEscape = 1;
+constexpr int kEnter = 28;
+constexpr int kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
+
+// Window pixels to back-buffer pixels along one side.
+double window_to_back_buffer(int side_window, int side_back) {
+    return side_window > 0 ? static_cast<double>(side_back) / side_window : 1.0;
+}
+
+void window_size(int& w, int& h) {
+    w = h = 0;
+    if (display.window != nullptr) SDL_GetWindowSize(display.window, &w, &h);
+    if (w <= 0) w = display.width;
+    if (h <= 0) h = display.height;
+}
+
+void release_everything() {
+    pointer.button1 = pointer.button2 = false;
+    finger_down = false;
+    for (bool& k : keys) k = false;
+}
+
+void press_at(float x, float y) {
+    pointer.button1 = true;
+    if (display_close_box_active() && x >= display.width - kCloseBoxSide && y < kCloseBoxSide) escape_request = true;
+}
+
+void end_by_request() {
+    if (plat_ending() == 0) plat_end();
+}
+
+void handle(const SDL_Event& e) {
+    int ww, wh;
+    switch (e.type) {
+        case SDL_QUIT:
+            end_by_request();
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: end_by_request(); return;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: minimised = true; release_everything(); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost = true; release_everything(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: focus_lost = false; break;
+                default: break;
+            }
+            return;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // the finger's own events count
+            window_size(ww, wh);
+            pointer.x = static_cast<float>(std::floor(e.motion.x * window_to_back_buffer(ww, display.width)));
+            pointer.y = static_cast<float>(std::floor(e.motion.y * window_to_back_buffer(wh, display.height)));
+            pointer.move_x += e.motion.xrel * window_to_back_buffer(ww, display.width);
+            pointer.move_y += e.motion.yrel * window_to_back_buffer(wh, display.height);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
+            window_size(ww, wh);
+            pointer.x = static_cast<float>(std::floor(e.button.x * window_to_back_buffer(ww, display.width)));
+            pointer.y = static_cast<float>(std::floor(e.button.y * window_to_back_buffer(wh, display.height)));
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                if (down) {
+                    press_at(pointer.x, pointer.y);
+                } else {
+                    pointer.button1 = false;
+                }
+            } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                pointer.button2 = down;
+            }
+            return;
+        }
+        case SDL_FINGERDOWN:
+            if (finger_down) return;  // pointer 0 follows the first finger only
+            finger_down = true;
+            finger = e.tfinger.fingerId;
+            pointer.x = static_cast<float>(std::floor(e.tfinger.x * display.width));
+            pointer.y = static_cast<float>(std::floor(e.tfinger.y * display.height));
+            press_at(pointer.x, pointer.y);
+            return;
+        case SDL_FINGERMOTION:
+            if (!finger_down || e.tfinger.fingerId != finger) return;
+            pointer.x = static_cast<float>(std::floor(e.tfinger.x * display.width));
+            pointer.y = static_cast<float>(std::floor(e.tfinger.y * display.height));
+            pointer.move_x += e.tfinger.dx * display.width;
+            pointer.move_y += e.tfinger.dy * display.height;
+            return;
+        case SDL_FINGERUP:
+            if (!finger_down || e.tfinger.fingerId != finger) return;
+            finger_down = false;
+            pointer.button1 = false;
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int code = scan_code_from_sdl(e.key.keysym.scancode);
+            if (code <= 0) return;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && !keys[code] && code == kEscape) escape_request = true;
+            keys[code] = down;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+int scan_code_from_sdl(SDL_Scancode code) {
+    for (const KeyPair& k : kKeys) {
+        if (k.sdl == code) return k.pc;
+    }
+    return 0;
+}
+
+SDL_Scancode sdl_from_scan_code(int scan_code) {
+    for (const KeyPair& k : kKeys) {
+        if (k.pc == scan_code) return k.sdl;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+void input_dispatch() { input_dispatch_for_frame(display_frames_presented() + 1); }
+
+void input_dispatch_for_frame(int frame) {
+    if (!display.open) return;
+    script_push_due(frame);
+    SDL_Event e;
+    while (display.open && plat_ending() == 0 && SDL_PollEvent(&e)) handle(e);
+}
+
+void input_reset() {
+    pointer = PointerState{};
+    selected_pointer = 0;
+    release_everything();
+    escape_request = false;
+    minimised = false;
+    focus_lost = false;
+    if (display.open) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+bool input_take_escape_request() {
+    const bool was = escape_request;
+    escape_request = false;
+    return was;
+}
+
+bool input_window_inactive() { return minimised || focus_lost; }
+
+void plat_pointer_state(float& x, float& y, float& button1, float& button2) {
+    input_dispatch();
+    if (selected_pointer != 0) {
+        x = y = button1 = button2 = 0;
+        return;
+    }
+    x = pointer.x;
+    y = pointer.y;
+    button1 = pointer.button1 ? 1.0f : 0.0f;
+    button2 = pointer.button2 ? 1.0f : 0.0f;
+}
+
+void plat_select_pointer(int index) { selected_pointer = index; }
+
+int plat_pointer_axis(int index) {
+    input_dispatch();
+    double* axis = index == 0 ? &pointer.move_x : index == 1 ? &pointer.move_y : nullptr;
+    if (axis == nullptr || selected_pointer != 0) return 0;
+    // Whole pixels are answered; a fraction left over counts towards the next read.
+    double whole = std::trunc(*axis);
+    if (whole > 2147483647.0) whole = 2147483647.0;
+    if (whole < -2147483648.0) whole = -2147483648.0;
+    *axis -= whole;
+    return static_cast<int>(whole);
+}
+
+int plat_key_down(int scan_code) {
+    if (scan_code < 0 || scan_code > 255) return 0;
+    return keys[scan_code] ? 1 : 0;
+}
+
+int plat_key_axis_x() { return (keys[kRight] ? 1 : 0) - (keys[kLeft] ? 1 : 0); }
+
+int plat_key_axis_y() { return (keys[kDown] ? 1 : 0) - (keys[kUp] ? 1 : 0); }
+
+// Without a window nothing can be typed or tapped: there the script's next
+// events are taken at once, and with none left the wait could never end, so
+// the program ends in the orderly way.
+void plat_wait_tap_or_enter() {
+    auto any_down = [] { return pointer.button1 || pointer.button2 || keys[kEnter]; };
+    auto wait_until = [](auto done) -> bool {
+        for (;;) {
+            input_dispatch();
+            if (!display.open || plat_ending() != 0) return false;
+            if (done()) return true;
+            if (display.headless) {
+                if (!script_pending()) {
+                    std::fprintf(stderr, "tembrel: waiting for a tap or Enter that no input can bring; ending\n");
+                    plat_end();
+                    return false;
+                }
+                script_push_due(script_next_frame());
+            } else {
+                SDL_Delay(10);
+            }
+        }
+    };
+    if (!wait_until([&] { return !any_down(); })) return;
+    wait_until(any_down);
+}
