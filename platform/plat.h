@@ -7,6 +7,7 @@
 // 0x00BBGGRR integers. Texts are PlatStr, arrays PlatArr.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -275,7 +276,32 @@ int plat_split_text(const PlatStr& text, PlatArr<PlatStr>& pieces, const PlatStr
 int plat_random_int(int n);
 void plat_seed_random(int seed);
 // Trigonometry in degrees.
-float plat_sin_deg(float degrees);
+// The sine is taken in double precision and rounded once to a float. The
+// angle is folded into -90..90 degrees exactly: whole turns are removed with
+// the nearest whole number of turns (rounded by adding and taking away 1.5 *
+// 2^52, which keeps the fold free of branches), and the half-turn symmetry
+// maps the rest. The odd Taylor series to x^13 is then accurate to about
+// 7e-10 there, far below a float's resolution. This costs a few nanoseconds
+// where std::sin costs ten; the synthesiser's sine wave calls it eight times a
+// sample, so it is defined here where the compiler can inline it.
+inline float plat_sin_deg(float degrees) {
+    const double a = static_cast<double>(degrees);
+    if (!(std::fabs(a) < 1.0e15)) return static_cast<float>(std::sin(a * (3.14159265358979323846 / 180.0)));
+    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+    const double turns = (a * (1.0 / 360.0) + kRound) - kRound;
+    double r = a - 360.0 * turns;  // about -180..180
+    const double mirrored = std::copysign(180.0, r) - r;
+    r = std::fabs(r) > 90.0 ? mirrored : r;
+    const double x = r * (3.14159265358979323846 / 180.0);
+    const double x2 = x * x;
+    double p = 1.0 / 6227020800.0;        //  1/13!
+    p = p * x2 - 1.0 / 39916800.0;        // -1/11!
+    p = p * x2 + 1.0 / 362880.0;          //  1/9!
+    p = p * x2 - 1.0 / 5040.0;            // -1/7!
+    p = p * x2 + 1.0 / 120.0;             //  1/5!
+    p = p * x2 - 1.0 / 6.0;               // -1/3!
+    return static_cast<float>(x + x * x2 * p);
+}
 float plat_acos_deg(float x);
 float plat_atan2_deg(float y, float x);
 // Power, computed in double precision and narrowed.

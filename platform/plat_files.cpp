@@ -1,5 +1,6 @@
 // The device's file system below one host folder, the current folder, and the
 // eight numbered file channels.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,11 +65,14 @@ std::vector<std::string> device_segments(const char* path, int length) {
 struct Channel {
     FILE* file = nullptr;
     int mode = 0;  // > 0 read, 0 write, < 0 append
+    int pending = 0;  // bytes written into the channel's buffer, not yet to the file
 };
 Channel channels[8];
-// Each channel writes through a buffer of its own, so that small writes cost no
-// system call each.
-char channel_buffers[8][64 * 1024];
+// Each channel gathers its writes in a buffer of its own, so that the small
+// writes of a sound file (two bytes a sample) cost neither a system call nor
+// a trip through stdio each.
+constexpr int kBufferSize = 64 * 1024;
+unsigned char channel_buffers[8][kBufferSize];
 
 bool valid_channel(int channel) { return channel >= 0 && channel < 8; }
 
@@ -77,12 +81,12 @@ void fail_io() {
     plat_end_program();
 }
 
-FILE* writable(int channel) {
+Channel* writable(int channel) {
     if (!valid_channel(channel) || channels[channel].file == nullptr || channels[channel].mode > 0) {
         fail_io();
         return nullptr;
     }
-    return channels[channel].file;
+    return &channels[channel];
 }
 
 FILE* readable(int channel) {
@@ -93,13 +97,59 @@ FILE* readable(int channel) {
     return channels[channel].file;
 }
 
+// Hands the gathered bytes to the file; false when the file refused them.
+bool flush_pending(int channel) {
+    Channel& ch = channels[channel];
+    if (ch.pending == 0 || ch.file == nullptr) return true;
+    const size_t n = static_cast<size_t>(ch.pending);
+    ch.pending = 0;
+    return fwrite_unlocked(channel_buffers[channel], 1, n, ch.file) == n;
+}
+
+// Everything written reaches the file, and a replaced file ends where the
+// writing stopped; false when the file refused either.
+bool complete_file(int channel) {
+    Channel& ch = channels[channel];
+    if (ch.file == nullptr || ch.mode > 0) return true;
+    bool ok = flush_pending(channel);
+    if (ch.mode == 0) {
+        struct stat st;
+        const int fd = ::fileno(ch.file);
+        const off_t end = ::ftello(ch.file);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && end >= 0 && st.st_size != end) {
+            ok = ::ftruncate(fd, end) == 0 && ok;
+        }
+    }
+    return ok;
+}
+
 void write_bytes(int channel, const void* bytes, size_t count) {
-    FILE* f = writable(channel);
-    if (f == nullptr || count == 0) return;
-    if (std::fwrite(bytes, 1, count, f) != count) fail_io();
+    Channel* ch = writable(channel);
+    if (ch == nullptr || count == 0) return;
+    if (static_cast<size_t>(ch->pending) + count > static_cast<size_t>(kBufferSize)) {
+        if (!flush_pending(channel)) {
+            fail_io();
+            return;
+        }
+    }
+    if (count > static_cast<size_t>(kBufferSize)) {
+        if (fwrite_unlocked(bytes, 1, count, ch->file) != count) fail_io();
+        return;
+    }
+    std::memcpy(channel_buffers[channel] + ch->pending, bytes, count);
+    ch->pending += static_cast<int>(count);
 }
 
 void write_le(int channel, uint32_t value, int bytes) {
+    if (valid_channel(channel)) {
+        Channel& ch = channels[channel];
+        if (ch.file != nullptr && ch.mode <= 0 && ch.pending + bytes <= kBufferSize) {
+            unsigned char* at = channel_buffers[channel] + ch.pending;
+            for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+            ch.pending += bytes;
+            return;
+        }
+    }
     unsigned char b[4];
     for (int i = 0; i < bytes; ++i) b[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
     write_bytes(channel, b, static_cast<size_t>(bytes));
@@ -108,7 +158,7 @@ void write_le(int channel, uint32_t value, int bytes) {
 bool read_bytes(int channel, unsigned char* out, size_t count) {
     FILE* f = readable(channel);
     if (f == nullptr) return false;
-    if (std::fread(out, 1, count, f) != count) {
+    if (fread_unlocked(out, 1, count, f) != count) {
         fail_io();
         return false;
     }
@@ -194,12 +244,26 @@ int plat_open_file(int channel, const PlatStr& name, int mode) {
         plat_set_error(3);
         return 0;
     }
-    FILE* f = std::fopen(host.c_str(), mode > 0 ? "rb" : mode == 0 ? "wb" : "ab");
+    FILE* f = nullptr;
+    if (mode == 0) {
+        // A file opened for writing is replaced: it is overwritten from its
+        // start and cut where the writing stopped when the channel closes.
+        // Truncating it on open instead would make the file system flush the
+        // rewritten file at its close, which costs more than writing it.
+        const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd >= 0) {
+            f = ::fdopen(fd, "wb");
+            if (f == nullptr) ::close(fd);
+        }
+    } else {
+        f = std::fopen(host.c_str(), mode > 0 ? "rb" : "ab");
+    }
     if (f == nullptr) {
         plat_set_error(3);
         return 0;
     }
-    std::setvbuf(f, channel_buffers[channel], _IOFBF, sizeof channel_buffers[channel]);
+    // Writes gather in the channel's own buffer; reads use stdio's.
+    if (mode <= 0) std::setvbuf(f, nullptr, _IONBF, 0);
     channels[channel].file = f;
     channels[channel].mode = mode;
     return 1;
@@ -209,21 +273,28 @@ void plat_close_file(int channel) {
     if (!valid_channel(channel) || channels[channel].file == nullptr) return;
     FILE* f = channels[channel].file;
     const bool was_writing = channels[channel].mode <= 0;
+    // Gathered bytes reach the file here; losing them is a failed write.
+    const bool flushed = complete_file(channel);
     channels[channel] = Channel{};
-    // Buffered bytes reach the disk here; losing them is a failed write.
-    if (std::fclose(f) != 0 && was_writing) fail_io();
+    if ((std::fclose(f) != 0 || !flushed) && was_writing) fail_io();
 }
 
 void plat_close_all_file_channels() {
     for (int c = 0; c < 8; ++c) {
         if (channels[c].file != nullptr) {
+            complete_file(c);
             std::fclose(channels[c].file);
             channels[c] = Channel{};
         }
     }
 }
 
-void* plat_file_channel_handle(int channel) { return valid_channel(channel) ? channels[channel].file : nullptr; }
+void* plat_file_channel_handle(int channel) {
+    if (!valid_channel(channel)) return nullptr;
+    // Whoever takes the system handle gets a file that holds what was written.
+    if (!complete_file(channel)) plat_set_error(3);
+    return channels[channel].file;
+}
 
 void plat_clear_file_channel(int channel) {
     if (valid_channel(channel)) channels[channel] = Channel{};
@@ -231,7 +302,7 @@ void plat_clear_file_channel(int channel) {
 
 void plat_write_text(int channel, const PlatStr& text) {
     if (text.length == 0) {
-        writable(channel);
+        writable(channel);  // an empty write still needs an open channel
         return;
     }
     write_bytes(channel, text.buf, static_cast<size_t>(text.length));

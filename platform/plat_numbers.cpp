@@ -62,8 +62,6 @@ int plat_random_int(int n) {
 
 void plat_seed_random(int seed) { generator.seed(static_cast<uint64_t>(static_cast<uint32_t>(seed))); }
 
-float plat_sin_deg(float degrees) { return static_cast<float>(std::sin(static_cast<double>(degrees) * (kPi / 180.0))); }
-
 float plat_acos_deg(float x) { return static_cast<float>(std::acos(static_cast<double>(x)) * (180.0 / kPi)); }
 
 float plat_atan2_deg(float y, float x) {

@@ -114,6 +114,21 @@ TEST_F(FilesTest, WriteReplacesAndAppendAdds) {
     EXPECT_EQ(read_host_file(root + "/log.txt"), "abab");
 }
 
+TEST_F(FilesTest, AReplacedFileEndsWhereTheNewWritingStopped) {
+    write_host_file(host_path("/My Documents/old.wav"), std::string(5000, 'x'));
+    ASSERT_EQ(plat_open_file(0, PlatStr("/My Documents/old.wav"), 0), 1);
+    plat_write_text(0, PlatStr("new"));
+    plat_close_file(0);
+    EXPECT_EQ(read_host_file(host_path("/My Documents/old.wav")), "new");
+
+    // The same when the shut-down closes the channel through its system handle.
+    write_host_file(host_path("/My Documents/old.wav"), std::string(5000, 'x'));
+    ASSERT_EQ(plat_open_file(4, PlatStr("/My Documents/old.wav"), 0), 1);
+    plat_write_text(4, PlatStr("kept"));
+    EXPECT_THROW(plat_end(), ProgramEnded);
+    EXPECT_EQ(read_host_file(host_path("/My Documents/old.wav")), "kept");
+}
+
 TEST_F(FilesTest, OpenFailuresSetTheirErrorCodes) {
     EXPECT_EQ(plat_open_file(8, PlatStr("/Temp/x"), 0), 0);
     EXPECT_EQ(plat_error_code, 7);
