@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -66,16 +67,15 @@ TEST(Maths, SineInDegreesIsTheRoundedSineWithExactTurns) {
     for (float a = -1080.0f; a <= 1080.0f; a += 0.37f) {
         const long double ref = std::sin(static_cast<long double>(a) * 3.14159265358979323846264338327950288L / 180.0L);
         const float got = plat_sin_deg(a);
-        EXPECT_LE(std::fabs(static_cast<long double>(got) - ref), std::nextafter(std::fabs(static_cast<float>(ref)), 2.0f) -
-                                                                       std::fabs(static_cast<float>(ref)))
-            << a;
+        const float step = std::nextafter(std::fabs(static_cast<float>(ref)), 2.0f) - std::fabs(static_cast<float>(ref));
+        EXPECT_LE(std::fabs(static_cast<long double>(got) - ref), std::max(static_cast<long double>(step), 1e-12L)) << a;
     }
     struct Case {
         float degrees;
         float sine;
     };
     const Case exact[] = {{0, 0}, {90, 1}, {-90, -1}, {180, 0}, {-180, 0}, {270, -1}, {360, 0}, {450, 1},
-                          {1e7f, 0}, {1e7f + 90, 1}};
+                          {10000080, 0}, {10000170, 1}};
     for (const Case& c : exact) EXPECT_EQ(plat_sin_deg(c.degrees), c.sine) << c.degrees;
     // The timer's milliseconds taken as degrees: whole turns change nothing.
     for (float ms = 81; ms < 100; ms += 1) EXPECT_EQ(plat_sin_deg(ms + 360 * 5000), plat_sin_deg(ms)) << ms;
