@@ -240,7 +240,10 @@ std::string apply_run_options() {
     run.capture_pattern = plat_options.capture_pattern;
     run.stop_after_frames = plat_options.stop_after_frames;
     run.fixed_step = plat_options.fixed_step;
-    if (run.fixed_step) plat_test_manual_clock(1);
+    // The fixed-step clock starts at 0, so that a headless run with it sees the
+    // same times, seeds the same random numbers and draws the same frames
+    // every time.
+    if (run.fixed_step) plat_clock_freeze_at(0);
     return "";
 }
 

@@ -30,6 +30,8 @@ std::string plat_parse_options(int argc, char** argv, std::string& rest);
 // fixed-step mode drives it.
 double plat_clock_now_ms();
 bool plat_clock_is_manual();
+// Freezes the clock at the given time; it then moves only when advanced.
+void plat_clock_freeze_at(double milliseconds);
 
 // Host path of a device path; empty when the path cannot be mapped.
 std::string plat_resolve_host_path(const PlatStr& device_path);

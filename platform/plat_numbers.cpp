@@ -118,3 +118,8 @@ void plat_test_advance_clock(double milliseconds) {
 }
 
 bool plat_clock_is_manual() { return clock_frozen; }
+
+void plat_clock_freeze_at(double milliseconds) {
+    frozen_ms = milliseconds;
+    clock_frozen = true;
+}
