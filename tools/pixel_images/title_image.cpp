@@ -25,10 +25,12 @@ constexpr int kShadowOffset = 3;
 constexpr int kBarCount = 16;
 constexpr int kBarWidth = 8;
 constexpr int kBarGap = 4;
-constexpr int kBarBase = 114;       // row below the lowest segment
+// The meter stands between the name and the rows where the board's progress
+// bar is drawn over the title (rows 95..104), which stay plain bands.
+constexpr int kBarBase = 90;        // row below the lowest segment
 constexpr int kSegmentHeight = 3;
 constexpr int kSegmentPitch = 4;    // a one-row gap between segments
-constexpr int kMaxSegments = 8;
+constexpr int kMaxSegments = 5;
 
 void fill_rect(rgba_image& image, int left, int top, int width, int height, std::uint32_t pixel) {
     const int x0 = std::max(left, 0);
@@ -80,7 +82,7 @@ void draw_word(rgba_image& image, int left, int top, bool shadow) {
 // A frozen level meter under the name: the sound-board motif. Heights follow a
 // fixed pattern so the picture never changes between runs.
 void draw_level_meter(rgba_image& image) {
-    static constexpr int kHeights[kBarCount] = {3, 5, 7, 6, 8, 5, 4, 6, 7, 8, 6, 4, 5, 7, 5, 3};
+    static constexpr int kHeights[kBarCount] = {2, 3, 4, 4, 5, 3, 3, 4, 4, 5, 4, 3, 3, 4, 3, 2};
     constexpr int kSpan = kBarCount * kBarWidth + (kBarCount - 1) * kBarGap;
     const int left = kVisibleCentre - kSpan / 2;
     for (int bar = 0; bar < kBarCount; ++bar) {
