@@ -193,7 +193,10 @@ void reset_display_state() {
     frames_presented = 0;
     last_present_ms = plat_clock_now_ms();
     last_frame_ms = 0.0;
-    pace_deadline_ms = -1.0;
+    // The first frame is due one interval after the platform started (its
+    // clock's 0), so that the start-up work up to it hides inside that
+    // interval; a later fresh start is simply late and paced from its frame.
+    pace_deadline_ms = 0.0;
 }
 
 std::string read_text_file(const std::string& path, bool& ok) {

@@ -99,7 +99,14 @@ int ink_advance(const Font& f, int code) {
 
 bool fonts_make_default() {
     if (!display.open) return false;
-    TTF_Font* ttf = TTF_WasInit() > 0 ? TTF_OpenFont(kDefaultFontFile, kDefaultFontPixels) : nullptr;
+    // The font is read whole first: through a file stream, FreeType's many
+    // small reads and seeks would each be a system call.
+    std::vector<unsigned char> font_bytes;
+    TTF_Font* ttf = nullptr;
+    if (TTF_WasInit() > 0 && read_host_bytes(kDefaultFontFile, font_bytes) && !font_bytes.empty()) {
+        SDL_RWops* in = SDL_RWFromConstMem(font_bytes.data(), static_cast<int>(font_bytes.size()));
+        ttf = in != nullptr ? TTF_OpenFontRW(in, 1, kDefaultFontPixels) : nullptr;
+    }
     if (ttf == nullptr) {
         std::fprintf(stderr, "tembrel: no default font (%s): %s\n", kDefaultFontFile, TTF_GetError());
         return false;
