@@ -96,9 +96,11 @@ TEST(Clock, ATestClockMovesOnlyWhenAdvanced) {
     plat_test_manual_clock(1);
     const float start = plat_timer_ms();
     EXPECT_EQ(plat_timer_ms(), start);
-    plat_test_advance_clock(1000.0 / 60.0);
-    plat_test_advance_clock(1000.0 / 60.0);
-    EXPECT_EQ(plat_timer_ms(), std::floor(start + 33.34f)) << "whole milliseconds, fractions kept inside";
+    plat_test_advance_clock(0.5);
+    plat_test_advance_clock(0.5);
+    EXPECT_EQ(plat_timer_ms(), start + 1) << "whole milliseconds, fractions kept inside";
+    for (int frame = 0; frame < 60; ++frame) plat_test_advance_clock(1000.0 / 60.0);
+    EXPECT_EQ(plat_timer_ms(), start + 1001);
     plat_test_manual_clock(0);
     EXPECT_GE(plat_timer_ms(), 0.0f);
 }
