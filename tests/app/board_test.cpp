@@ -385,4 +385,24 @@ TEST_F(Board, SlotWavesDrawADarkLineWithItsShadowOnlyForAPositiveStep) {
     }
 }
 
+TEST_F(Board, ThePointerTextShowsXAndYInTheNumberForm) {
+    // What the default font makes of the two texts at 10, 10 and 10, 30.
+    auto region = [] {
+        std::vector<int> px;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x) px.push_back(plat_test_read_pixel(x, y));
+        return px;
+    };
+    plat_set_clear_colour(0);
+    plat_print_text(PlatStr("12.5"), 10, 10, 0);
+    plat_print_text(PlatStr("-7"), 10, 30, 0);
+    const std::vector<int> wanted = region();
+    plat_set_clear_colour(0);
+    ASSERT_NE(region(), wanted) << "the texts must show";
+
+    touch(0, 12.5f, -7, 0);
+    EXPECT_EQ(debug_pointer_text(), 0);
+    EXPECT_EQ(region(), wanted);
+}
+
 }  // namespace
