@@ -249,7 +249,7 @@ TEST_F(BoardTouch, AHeldButtonPlaysOnceUntilItsChannelIsFreeThenAgain) {
 }
 
 TEST_F(BoardTouch, WithEveryChannelBusyThePressIsTriedAgainNextFrame) {
-    load_wav(20, 13230);   // 0.3 s, on the channel that frees first
+    load_wav(20, 44100);   // 1 s, on the channel that frees first
     load_wav(21, 220500);  // 5 s on the other seven
     load_wav(4, 4410);
     ASSERT_EQ(plat_play_sound(20, 0, 1), 2);
