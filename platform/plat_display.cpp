@@ -512,24 +512,27 @@ PlatStr plat_test_start_headless(const char* options) {
     return PlatStr(problem.c_str());
 }
 
-int plat_test_read_pixel(int x, int y) {
-    if (!display.open || display.current == nullptr) return -1;
+namespace {
+
+// One pixel of the current target as R, G, B, A; false outside it.
+bool read_current_pixel(int x, int y, unsigned char p[4]) {
+    if (!display.open || display.current == nullptr) return false;
     int w = 0, h = 0;
     SDL_QueryTexture(display.current, nullptr, nullptr, &w, &h);
-    if (x < 0 || y < 0 || x >= w || y >= h) return -1;
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    return display_read_rgba(display.current, x, y, 1, 1, p);
+}
+
+}  // namespace
+
+int plat_test_read_pixel(int x, int y) {
     unsigned char p[4];
-    if (!display_read_rgba(display.current, x, y, 1, 1, p)) return -1;
-    return p[0] | (p[1] << 8) | (p[2] << 16);
+    return read_current_pixel(x, y, p) ? p[0] | (p[1] << 8) | (p[2] << 16) : -1;
 }
 
 int plat_test_read_alpha(int x, int y) {
-    if (!display.open || display.current == nullptr) return -1;
-    int w = 0, h = 0;
-    SDL_QueryTexture(display.current, nullptr, nullptr, &w, &h);
-    if (x < 0 || y < 0 || x >= w || y >= h) return -1;
     unsigned char p[4];
-    if (!display_read_rgba(display.current, x, y, 1, 1, p)) return -1;
-    return p[3];
+    return read_current_pixel(x, y, p) ? p[3] : -1;
 }
 
 int plat_test_frames_presented() { return frames_presented; }
