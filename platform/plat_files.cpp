@@ -203,10 +203,10 @@ void plat_test_set_device_root(const char* host_folder) {
 const char* plat_device_root() { return plat_device_root_path().c_str(); }
 
 PlatStr plat_current_dir() {
-    std::string text;
-    for (const std::string& segment : current_dir) text += "\\" + segment;
-    if (text.empty()) text = "\\";
-    return PlatStr(text.c_str());
+    if (current_dir.empty()) return PlatStr("\\");
+    PlatStr text;
+    for (const std::string& segment : current_dir) text += PlatStr("\\") + segment.c_str();
+    return text;
 }
 
 void plat_set_current_dir(const PlatStr& path) {

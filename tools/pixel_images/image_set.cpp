@@ -18,11 +18,17 @@ const std::vector<pool_image>& pool_images() {
 
 std::string fragment_text(const rgba_image& image, int pixel_lines) {
     std::string text;
-    text += "{" + std::to_string(image.width) + ", nullptr},\n";
-    text += "{" + std::to_string(image.height) + ", nullptr},\n";
+    for (int size : {image.width, image.height}) {
+        text += '{';
+        text += std::to_string(size);
+        text += ", nullptr},\n";
+    }
     // Tokens are hex digits and '*', so the lines need no escaping.
-    for (const std::string& line : encode_pixel_lines(image, pixel_lines))
-        text += "{0, \"" + line + "\"},\n";
+    for (const std::string& line : encode_pixel_lines(image, pixel_lines)) {
+        text += "{0, \"";
+        text += line;
+        text += "\"},\n";
+    }
     text += std::string("{0, \"") + end_line + "\"},\n";
     return text;
 }

@@ -19,7 +19,10 @@ std::string hex_digits(std::uint32_t value, int digits) {
 
 std::string run_token(std::uint32_t count, std::uint32_t pixel) {
     if (count == 1) return hex_digits(pixel, 8);
-    return "*" + hex_digits(count, 4) + hex_digits(pixel, 8);
+    std::string token(1, '*');
+    token += hex_digits(count, 4);
+    token += hex_digits(pixel, 8);
+    return token;
 }
 
 }  // namespace
