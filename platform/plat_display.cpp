@@ -359,6 +359,10 @@ void plat_global_init(void*, int, const char* app_name) {
         const char* named = std::getenv("SDL_VIDEODRIVER");
         const bool headless_driver = named != nullptr && (std::strcmp(named, "dummy") == 0 || std::strcmp(named, "offscreen") == 0);
         const bool headless = plat_options.headless || headless_driver || !have_desktop_display();
+        if (headless && !plat_options.headless && !headless_driver) {
+            // Nothing will be seen: say why, so a run without a desktop is no mystery.
+            std::fprintf(stderr, "tembrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless\n");
+        }
         // Headless nothing is shown, and a scaled copy of every frame would only
         // cost time: the window there is as large as the back buffer.
         const std::string problem = open_display(headless, app_name, headless ? 1 : plat_options.window_scale);
