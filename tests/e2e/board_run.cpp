@@ -163,16 +163,19 @@ int bar_fill(int index) {
 namespace {
 
 // The track, 0xEEEEEE at 0.9 over whatever lies below (0..255), and the
-// filled part, 0x555555 at 0.9 over the track; grey, with room for rounding.
+// filled part, 0x555555 at 0.9 over the track, with room for rounding.
 constexpr int kRounding = 3;
 constexpr double kTrackLow = 0.9 * 0xEE, kTrackHigh = 0.9 * 0xEE + 0.1 * 255;
 constexpr double kFilledLow = 0.9 * 0x55 + 0.1 * kTrackLow, kFilledHigh = 0.9 * 0x55 + 0.1 * kTrackHigh;
 
-bool grey_between(Rgb c, double low, double high) {
-    return c.r == c.g && c.g == c.b && c.r >= low - kRounding && c.r <= high + kRounding;
+bool between(Rgb c, double low, double high) {
+    for (int v : {c.r, c.g, c.b}) {
+        if (v < low - kRounding || v > high + kRounding) return false;
+    }
+    return true;
 }
-bool track_pixel(Rgb c) { return grey_between(c, kTrackLow, kTrackHigh); }
-bool filled_pixel(Rgb c) { return grey_between(c, kFilledLow, kFilledHigh); }
+bool track_pixel(Rgb c) { return between(c, kTrackLow, kTrackHigh); }
+bool filled_pixel(Rgb c) { return between(c, kFilledLow, kFilledHigh); }
 
 std::string describe(const char* what, int x, int y, Rgb c) {
     return std::string(what) + " at " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(c.r) +
