@@ -269,6 +269,50 @@ Span audible_span(const std::vector<int16_t>& samples, int level) {
     return span;
 }
 
+int audible_windows(const std::vector<int16_t>& samples, int level) {
+    int windows = 0;
+    for (size_t at = 0; at < samples.size(); at += 256) {
+        if (peak_of(samples, at, at + 256) >= level) ++windows;
+    }
+    return windows;
+}
+
+std::string touch(board::Point p, int press, int release) {
+    return std::to_string(press) + " move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
+           std::to_string(press) + " press 1\n" + std::to_string(release) + " release 1\n";
+}
+
+std::string wait_for_the_mixer(int frame) {
+    return std::to_string(frame) + " minimise\n" + std::to_string(frame + 2) + " restore\n";
+}
+
+std::vector<SlotRecording> survey(const std::string& before, int press) {
+    std::vector<BoardDevice> devices(board::kSlots);
+    std::vector<BoardRunOptions> options;
+    for (int slot = 0; slot < board::kSlots; ++slot) {
+        options.push_back({.frames = press + 5,
+                           .script = before + touch(board::face_centre(slot), press, press + 1) +
+                                     wait_for_the_mixer(press + 2),
+                           .record = true});
+    }
+    std::vector<BinaryRun> runs = run_all(devices, options);
+    std::vector<SlotRecording> recordings;
+    for (int slot = 0; slot < board::kSlots; ++slot) {
+        SlotRecording r;
+        r.run = runs[slot];
+        r.recording = devices[slot].recording();
+        r.peak = peak_of(r.recording.samples);
+        r.span = audible_span(r.recording.samples);
+        if (r.span.length() > 0) {
+            const size_t end = std::min(r.recording.samples.size(), r.span.first + 256);
+            r.first_sound.assign(r.recording.samples.begin() + static_cast<long>(r.span.first),
+                                 r.recording.samples.begin() + static_cast<long>(end));
+        }
+        recordings.push_back(std::move(r));
+    }
+    return recordings;
+}
+
 }  // namespace sound
 
 double fixed_step_timer_ms(int frame) { return (frame - 1) * (1000.0 / 60.0); }

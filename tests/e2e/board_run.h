@@ -133,12 +133,37 @@ struct Span {
     size_t length() const { return last - first; }
 };
 Span audible_span(const std::vector<int16_t>& samples, int level = kSilentPeak);
+// The 256-sample windows of the recording (from its start) that reach `level`.
+int audible_windows(const std::vector<int16_t>& samples, int level = kSilentPeak);
+
+// Script lines: the finger goes down at a point in frame `press` and is
+// lifted in frame `release`.
+std::string touch(board::Point p, int press, int release);
+// Script lines that keep the run going for about a tenth of a second of real
+// time from frame `frame` on, so that the mixer, which runs on the real clock
+// while fixed-step frames do not wait, plays out what was started before the
+// run ends: while the window is minimised the platform holds the program
+// inside the frame's presentation, and headless only the script's next event
+// (two frames later) brings it back. Minimising lifts the finger and keys.
+std::string wait_for_the_mixer(int frame);
+
+// One recorded run per slot, all at once: after the script `before`, the
+// finger touches the slot's face centre in frame `press` and is lifted in the
+// next frame; then the mixer is waited for.
+struct SlotRecording {
+    BinaryRun run;
+    WavSound recording;
+    int peak = 0;
+    Span span;
+    std::vector<int16_t> first_sound;  // 256 samples from the first audible one
+};
+std::vector<SlotRecording> survey(const std::string& before, int press);
 
 }  // namespace sound
 
-// The sine of the millisecond timer, in degrees, as the program sees it while
-// drawing presented frame `frame` of a fixed-step run: the clock starts at 0
-// and moves one frame interval per presented frame.
+// The millisecond timer as the program reads it while drawing presented frame
+// `frame` of a fixed-step run: the clock starts at 0 and moves one frame
+// interval per presented frame.
 double fixed_step_timer_ms(int frame);
 // Whether the swing counter decays while the program draws that frame.
 bool swing_decays_in(int frame);
