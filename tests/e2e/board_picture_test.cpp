@@ -14,52 +14,6 @@ namespace {
 
 using board::Point;
 
-std::string where(int x, int y, Rgb c) {
-    return std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-           std::to_string(c.b);
-}
-
-// "" when every pixel of the rectangle is black, else the first that is not.
-std::string check_black(const RgbPicture& picture, int left, int top, int width, int height) {
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            if (board::distance(picture.at(x, y), Rgb{0, 0, 0}) > 1) return where(x, y, picture.at(x, y));
-        }
-    }
-    return "";
-}
-
-// "" when the rectangle shows the face stretched to its size and drawn at
-// strength `a` over black. Whichever way the stretch picks or mixes the face's
-// pixels, each screen pixel lies within the range of the face pixels next to
-// the place it maps to.
-std::string check_stretched_face(const RgbPicture& picture, int left, int top, int width, int height, double a) {
-    for (int dy = 0; dy < height; ++dy) {
-        const int y0 = std::max(0, dy * board::kFaceHeight / height - 1);
-        const int y1 = std::min(board::kFaceHeight - 1, (dy + 1) * board::kFaceHeight / height + 1);
-        for (int dx = 0; dx < width; ++dx) {
-            const int x0 = std::max(0, dx * board::kFaceWidth / width - 1);
-            const int x1 = std::min(board::kFaceWidth - 1, (dx + 1) * board::kFaceWidth / width + 1);
-            int low = 255, high = 0;
-            for (int fy = y0; fy <= y1; ++fy) {
-                for (int fx = x0; fx <= x1; ++fx) {
-                    const int v = board::face_over_black(fx, fy, a).r;
-                    low = std::min(low, v);
-                    high = std::max(high, v);
-                }
-            }
-            const Rgb c = picture.at(left + dx, top + dy);
-            for (int v : {c.r, c.g, c.b}) {
-                if (v < low - 3 || v > high + 3) {
-                    return where(left + dx, top + dy, c) + ", not within " + std::to_string(low) + ".." +
-                           std::to_string(high);
-                }
-            }
-        }
-    }
-    return "";
-}
-
 TEST(BoardPicture, CellsShowBlackMarginsAroundFacesInTheirKindsColour) {
     BoardDevice device;
     const BinaryRun run = device.run({.frames = 20, .capture = {20}});
@@ -73,10 +27,10 @@ TEST(BoardPicture, CellsShowBlackMarginsAroundFacesInTheirKindsColour) {
         SCOPED_TRACE("slot " + std::to_string(slot));
         const Point c = board::cell_origin(slot);
         // The six-pixel margin on all four sides of the face.
-        EXPECT_EQ(check_black(picture, c.x, c.y, 80, 6), "");
-        EXPECT_EQ(check_black(picture, c.x, c.y + 66, 80, 6), "");
-        EXPECT_EQ(check_black(picture, c.x, c.y + 6, 6, 60), "");
-        EXPECT_EQ(check_black(picture, c.x + 74, c.y + 6, 6, 60), "");
+        EXPECT_EQ(board::check_black(picture, c.x, c.y, 80, 6), "");
+        EXPECT_EQ(board::check_black(picture, c.x, c.y + 66, 80, 6), "");
+        EXPECT_EQ(board::check_black(picture, c.x, c.y + 6, 6, 60), "");
+        EXPECT_EQ(board::check_black(picture, c.x + 74, c.y + 6, 6, 60), "");
     }
     const std::vector<int> kinds = board::infer_kinds(picture, 0.5);
     for (int slot = 0; slot < board::kSlots; ++slot) {
@@ -84,7 +38,7 @@ TEST(BoardPicture, CellsShowBlackMarginsAroundFacesInTheirKindsColour) {
     }
     EXPECT_EQ(std::set<int>(kinds.begin(), kinds.end()).size(), 12u) << "the twelve kinds are distinct";
     // Four rows of 72 from row 30 end at row 317.
-    EXPECT_EQ(check_black(picture, 0, 318, 240, 2), "") << "the two bottom rows are outside the board";
+    EXPECT_EQ(board::check_black(picture, 0, 318, 240, 2), "") << "the two bottom rows are outside the board";
 }
 
 TEST(BoardPicture, ToolbarButtonsAreTheFaceStretchedAtPointEightAndPointSevenWhileTouched) {
@@ -104,11 +58,11 @@ TEST(BoardPicture, ToolbarButtonsAreTheFaceStretchedAtPointEightAndPointSevenWhi
         SCOPED_TRACE("frame " + std::to_string(c.frame));
         const RgbPicture picture = device.frame(c.frame);
         ASSERT_TRUE(picture.ok()) << picture.error;
-        EXPECT_EQ(check_stretched_face(picture, 6, 0, 30, 30, c.quit), "") << "quit";
-        EXPECT_EQ(check_stretched_face(picture, 42, 0, 190, 30, c.regenerate), "") << "regenerate";
-        EXPECT_EQ(check_black(picture, 0, 0, 6, 30), "");
-        EXPECT_EQ(check_black(picture, 36, 0, 6, 30), "");
-        EXPECT_EQ(check_black(picture, 232, 0, 8, 30), "");
+        EXPECT_EQ(board::check_stretched_face(picture, 6, 0, 30, 30, c.quit), "") << "quit";
+        EXPECT_EQ(board::check_stretched_face(picture, 42, 0, 190, 30, c.regenerate), "") << "regenerate";
+        EXPECT_EQ(board::check_black(picture, 0, 0, 6, 30), "");
+        EXPECT_EQ(board::check_black(picture, 36, 0, 6, 30), "");
+        EXPECT_EQ(board::check_black(picture, 232, 0, 8, 30), "");
     }
     // Lifting the finger outside the button made no new set.
     EXPECT_EQ(board::infer_kinds(device.frame(18)), board::infer_kinds(device.frame(13)));

@@ -153,6 +153,49 @@ std::vector<int> infer_kinds(const RgbPicture& picture, double overlay) {
     return kinds;
 }
 
+static std::string where(int x, int y, Rgb c) {
+    return std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+           std::to_string(c.b);
+}
+
+std::string check_black(const RgbPicture& picture, int left, int top, int width, int height) {
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            if (board::distance(picture.at(x, y), Rgb{0, 0, 0}) > 1) return where(x, y, picture.at(x, y));
+        }
+    }
+    return "";
+}
+
+// Whichever way the stretch picks or mixes the face's pixels, each screen
+// pixel lies within the range of the face pixels next to the place it maps to.
+std::string check_stretched_face(const RgbPicture& picture, int left, int top, int width, int height, double a) {
+    for (int dy = 0; dy < height; ++dy) {
+        const int y0 = std::max(0, dy * board::kFaceHeight / height - 1);
+        const int y1 = std::min(board::kFaceHeight - 1, (dy + 1) * board::kFaceHeight / height + 1);
+        for (int dx = 0; dx < width; ++dx) {
+            const int x0 = std::max(0, dx * board::kFaceWidth / width - 1);
+            const int x1 = std::min(board::kFaceWidth - 1, (dx + 1) * board::kFaceWidth / width + 1);
+            int low = 255, high = 0;
+            for (int fy = y0; fy <= y1; ++fy) {
+                for (int fx = x0; fx <= x1; ++fx) {
+                    const int v = board::face_over_black(fx, fy, a).r;
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+            }
+            const Rgb c = picture.at(left + dx, top + dy);
+            for (int v : {c.r, c.g, c.b}) {
+                if (v < low - 3 || v > high + 3) {
+                    return where(left + dx, top + dy, c) + ", not within " + std::to_string(low) + ".." +
+                           std::to_string(high);
+                }
+            }
+        }
+    }
+    return "";
+}
+
 int bar_fill(int index) {
     // As the board computes it, in single precision: progress index / 11 of
     // half the screen's width, truncated.

@@ -102,6 +102,12 @@ int infer_kind(const RgbPicture& picture, int slot, double overlay, const std::v
 // The same for all twelve slots over the whole face.
 std::vector<int> infer_kinds(const RgbPicture& picture, double overlay = 0.5);
 
+// "" when every pixel of the rectangle is black, else the first that is not.
+std::string check_black(const RgbPicture& picture, int left, int top, int width, int height);
+// "" when the rectangle shows the face stretched to its size and drawn at
+// strength `a` over black, else the first pixel that does not fit.
+std::string check_stretched_face(const RgbPicture& picture, int left, int top, int width, int height, double a);
+
 // The progress bar: a light track at x 60..179, y 155..164, and over it from
 // its left end the dark filled part, both drawn at 0.9 over the title.
 constexpr int kBarLeft = 60, kBarTop = 155, kBarWidth = 120, kBarHeight = 10;
