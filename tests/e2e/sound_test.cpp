@@ -130,4 +130,26 @@ TEST_F(Sound, HoldingAFaceReplaysItsSoundUntilTheFingerIsLifted) {
     EXPECT_GE(held.samples.size() - span.last, 2205u);
 }
 
+TEST_F(Sound, AfterANewSetTheSlotsPlayTheirNewSounds) {
+    // Scan code 57 held from frame 14 makes the new set in frame 19: its
+    // progress frames are 19 to 30, the main loop's frame ends as frame 31,
+    // and frame 32 is the first after it.
+    const std::vector<sound::SlotRecording> after = sound::survey("14 keydown 57\n20 keyup 57\n", 32);
+    int heard = 0;
+    for (int slot = 0; slot < board::kSlots; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const sound::SlotRecording& r = after[slot];
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        ASSERT_TRUE(r.recording.ok()) << r.recording.error;
+        EXPECT_LE(r.span.length(), 256u);
+        if (r.peak >= sound::kAudiblePeak) ++heard;
+        // The slot keeps its sound number and plays what was loaded into it
+        // last: a sound heard before or after is not the same on both sides.
+        if (r.peak >= sound::kSilentPeak || survey()[slot].peak >= sound::kSilentPeak) {
+            EXPECT_NE(r.first_sound, survey()[slot].first_sound);
+        }
+    }
+    EXPECT_GE(heard, 1) << "no slot of the new set is heard";
+}
+
 }  // namespace
