@@ -3,7 +3,6 @@
 // over it, and the two toolbar buttons as the face stretched to their size.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>

@@ -15,12 +15,12 @@
 
 struct BoardRunOptions {
     bool fixed_step = true;
-    int frames = 0;             // --frames; 0 for none
-    std::string script{};       // text of the input script; "" for none
-    std::vector<int> capture{}; // frames to save as pictures
-    bool record = false;        // record the mixer's output
+    int frames = 0;                    // --frames; 0 for none
+    std::string script{};              // text of the input script; "" for none
+    std::vector<int> capture{};        // frames to save as pictures
+    bool record = false;               // record the mixer's output
     std::vector<std::string> extra{};  // further arguments, after the others
-    double timeout_seconds = 60;     // a guard against hangs only
+    double timeout_seconds = 60;       // a guard against hangs only
 };
 
 // One device root and one run of the program on it. The folder and all the

@@ -11,8 +11,6 @@
 
 namespace {
 
-using board::Point;
-
 // Slots the title leaves in view: the top row above it (face rows 0..23, the
 // title starts at screen row 60) and the bottom row below it.
 struct Visible {
