@@ -1,6 +1,7 @@
 // The process entry: the platform reads its own options, then hands the rest
 // of the command line to the program.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "plat.h"
@@ -42,16 +43,26 @@ std::u16string widen(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+const char kUsage[] =
+    "usage: tembrel [--root DIR] [--device PocketPC|Smartphone|NAME] [--scale N] [--headless]\n"
+    "               [--script FILE] [--fixed-step] [--frames N] [--record-audio FILE.wav]\n"
+    "               [--capture N,M,...] [--capture-to PATTERN%d.png]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     std::string rest;
     const std::string problem = plat_parse_options(argc, argv, rest);
     if (!problem.empty()) {
-        std::fprintf(stderr,
-                     "tembrel: %s\n"
-                     "usage: tembrel [--root DIR] [--device PocketPC|Smartphone|NAME] [--scale N] [--headless]\n"
-                     "               [--script FILE] [--fixed-step] [--frames N] [--record-audio FILE.wav]\n"
-                     "               [--capture N,M,...] [--capture-to PATTERN%%d.png]\n",
-                     problem.c_str());
+        std::fprintf(stderr, "tembrel: %s\n%s", problem.c_str(), kUsage);
         return 2;
     }
     const std::u16string command_line = widen(rest);

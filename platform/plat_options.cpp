@@ -75,6 +75,10 @@ std::string plat_parse_options(int argc, char** argv, std::string& rest) {
             }
         }
         if (spec == nullptr) {
+            // The program reads no options of its own: a word that looks like
+            // an option and is none of the platform's is a mistake to report,
+            // not something to pass on and ignore.
+            if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) return "unknown option " + arg;
             if (!rest.empty()) rest += ' ';
             rest += arg;
             continue;

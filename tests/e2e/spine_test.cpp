@@ -88,6 +88,7 @@ TEST(Spine, BrokenOptionsAndScriptsStopTheRunWithAMessage) {
         std::string said;    // part of the message on standard error
     };
     const std::vector<Case> cases = {
+        {{"--headles"}, "", "unknown option --headles"},
         {{"--frames", "0"}, "", "--frames"},
         {{"--frames", "ten"}, "", "--frames"},
         {{"--scale", "0"}, "", "--scale"},
