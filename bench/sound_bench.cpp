@@ -16,36 +16,14 @@
 #include <vector>
 
 #include "platform/plat.h"
+#include "support/wav_writer.h"
 
 namespace {
 
 constexpr int kNothingStarted = 65535;
 
-void put_le(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A mono 16-bit 44100 Hz WAV file of a tone, as the board's writer makes them.
-std::string wav_file(int frames, double hz) {
-    const uint32_t data = static_cast<uint32_t>(frames * 2);
-    std::string out = "RIFF";
-    put_le(out, data + 36, 4);
-    out += "WAVEfmt ";
-    put_le(out, 16, 4);
-    put_le(out, 1, 2);
-    put_le(out, 1, 2);
-    put_le(out, 44100, 4);
-    put_le(out, 88200, 4);
-    put_le(out, 2, 2);
-    put_le(out, 16, 2);
-    out += "data";
-    put_le(out, data, 4);
-    for (int k = 0; k < frames; ++k) {
-        const double v = 8000.0 * std::sin(2.0 * 3.14159265358979 * hz * k / 44100.0);
-        put_le(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))), 2);
-    }
-    return out;
-}
+std::string wav_file(int frames, double hz) { return wav_writer::wav_file(wav_writer::tone(frames, hz, 8000)); }
 
 std::string device_root;
 

@@ -18,6 +18,7 @@
 #include "app/environment.h"
 #include "app/globals.h"
 #include "support/display_fixture.h"
+#include "support/wav_writer.h"
 
 namespace board_test {
 
@@ -39,23 +40,9 @@ inline int blend(int under, int colour, float a) {
 
 // A RIFF/WAVE file of 16-bit mono samples at 44100 Hz: a square wave.
 inline std::string wav_bytes(int samples) {
-    auto le = [](std::string& out, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    std::string out = "RIFF";
-    le(out, static_cast<uint32_t>(36 + samples * 2), 4);
-    out += "WAVEfmt ";
-    le(out, 16, 4);
-    le(out, 1, 2);
-    le(out, 1, 2);
-    le(out, 44100, 4);
-    le(out, 88200, 4);
-    le(out, 2, 2);
-    le(out, 16, 2);
-    out += "data";
-    le(out, static_cast<uint32_t>(samples * 2), 4);
-    for (int k = 0; k < samples; ++k) le(out, static_cast<uint16_t>((k / 50) % 2 ? 6000 : -6000), 2);
-    return out;
+    std::vector<int16_t> square(static_cast<size_t>(samples));
+    for (int k = 0; k < samples; ++k) square[static_cast<size_t>(k)] = static_cast<int16_t>((k / 50) % 2 ? 6000 : -6000);
+    return wav_writer::wav_file(square);
 }
 
 // Polls until the condition holds (the mixer plays in real time); the
