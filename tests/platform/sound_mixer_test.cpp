@@ -153,6 +153,10 @@ TEST_F(SoundTest, ReloadingAPlayingNumberOverAndOverIsSafe) {
     }
     EXPECT_EQ(started, 8) << "eight channels play eight different old sounds";
     for (int channel = 2; channel <= 9; ++channel) EXPECT_EQ(plat_sound_playing(channel), 1);
+    // On a loaded machine the loop can finish before the mixer thread has
+    // mixed a single block; let it mix some of the old sounds first.
+    ASSERT_TRUE(wait_until([&] { return first_sound(read_wav(read_host_file(recording)).samples) >= 0; }))
+        << "the mixer never mixed the playing channels";
     // Short sounds that end while others play: their old chunks are freed as
     // their channels finish, in the middle of the reloads.
     plat_test_sound_shutdown();
