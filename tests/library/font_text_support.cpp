@@ -1,5 +1,7 @@
 #include "library/font_text_support.h"
 
+#include <fstream>
+
 std::string coded_strip_image(int strip) {
     TestImage image{32, 32, {}};
     for (int code = 0; code < 256; ++code) {
@@ -19,11 +21,22 @@ std::string cells_8x10_font_image() {
     return bmp_bytes(image);
 }
 
+bool load_coded_strip(const std::string& root, int strip, int sprite) {
+    const std::string file = "/strip" + std::to_string(strip) + ".bmp";
+    std::ofstream(root + file, std::ios::binary | std::ios::trunc) << coded_strip_image(strip);
+    return plat_load_anim(PlatStr(file.c_str()), sprite, 2, 2) == 1;
+}
+
+bool load_cells_8x10_font(const std::string& root, int slot) {
+    std::ofstream(root + "/cells.bmp", std::ios::binary | std::ios::trunc) << cells_8x10_font_image();
+    return plat_load_font(PlatStr("/cells.bmp"), slot) == 1;
+}
+
 std::vector<DrawnChar> drawn_chars(int y) {
     std::vector<DrawnChar> out;
     for (int x = 0; x < 240; ++x) {
         const int p = plat_test_read_pixel(x, y);
-        if (p <= 0) continue;
+        if (p < 0 || blue_of(p) != 200) continue;
         out.push_back({x, red_of(p), green_of(p) / 10});
         while (x + 1 < 240 && plat_test_read_pixel(x + 1, y) == p) ++x;
     }

@@ -21,7 +21,13 @@ std::string coded_strip_image(int strip);
 // A font image of 16 x 16 cells of 8 x 10 pixels (its pictures are not used).
 std::string cells_8x10_font_image();
 
-// The characters drawn on row y between x 0 and 239 over a black screen.
+// Writes the strip into the device root and loads it as an animation strip
+// into the sprite number; false when it could not be loaded.
+bool load_coded_strip(const std::string& root, int strip, int sprite);
+// Loads a font of 8 x 10 cells into the font slot; false when it failed.
+bool load_cells_8x10_font(const std::string& root, int slot);
+
+// The characters drawn on row y between x 0 and 239 (pixels of blue 200).
 std::vector<DrawnChar> drawn_chars(int y);
 // The characters of a row as text, and the strips as digits.
 std::string drawn_text(int y);

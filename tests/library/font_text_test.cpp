@@ -19,14 +19,9 @@ class FontText : public DisplayTest {
     void SetUp() override {
         DisplayTest::SetUp();
         if (HasFatalFailure()) return;
-        for (int s = 1; s <= 8; ++s) {
-            const std::string file = "/strip" + std::to_string(s) + ".bmp";
-            write_host_file(root + file, coded_strip_image(s));
-            ASSERT_EQ(plat_load_anim(PlatStr(file.c_str()), kStripSprite + s, 2, 2), 1);
-        }
+        for (int s = 1; s <= 8; ++s) ASSERT_TRUE(load_coded_strip(root, s, kStripSprite + s));
         // Font slots 1..7 have cells of 8 x 10; slot 0 is the default font.
-        write_host_file(root + "/cells.bmp", cells_8x10_font_image());
-        for (int slot = 1; slot <= 7; ++slot) ASSERT_EQ(plat_load_font(PlatStr("/cells.bmp"), slot), 1);
+        for (int slot = 1; slot <= 7; ++slot) ASSERT_TRUE(load_cells_8x10_font(root, slot));
         set_styles(1, 2, 3, 4, 5, 6);
         font_sprite_1 = kStripSprite + 1;
         font_sprite_2 = kStripSprite + 2;
