@@ -5,25 +5,14 @@
 float orientation_resize = 0;
 
 float set_screen_mode_size(float mode) {
+    static const float sizes[6][2] = {{240, 320}, {320, 240}, {320, 480}, {480, 320}, {600, 800}, {800, 600}};
     struct app_state& s = app_state.at(0, 0);
-    if (mode == 1) {
-        s.screen_width = 240;
-        s.screen_height = 320;
-    } else if (mode == 2) {
-        s.screen_width = 320;
-        s.screen_height = 240;
-    } else if (mode == 3) {
-        s.screen_width = 320;
-        s.screen_height = 480;
-    } else if (mode == 4) {
-        s.screen_width = 480;
-        s.screen_height = 320;
-    } else if (mode == 5) {
-        s.screen_width = 600;
-        s.screen_height = 800;
-    } else if (mode == 6) {
-        s.screen_width = 800;
-        s.screen_height = 600;
+    for (int m = 1; m <= 6; ++m) {
+        if (mode == static_cast<float>(m)) {
+            s.screen_width = sizes[m - 1][0];
+            s.screen_height = sizes[m - 1][1];
+            return 0;
+        }
     }
     return 0;
 }

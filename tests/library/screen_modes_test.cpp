@@ -173,32 +173,31 @@ int quarters_sprite(int width, int height) {
     return 20;
 }
 
-TEST_F(ScreenModes, AtAngleZeroThePictureCoversTheScreenUnturned) {
-    const int sprite = quarters_sprite(240, 320);
-    plat_set_clear_colour(kClear);
-    EXPECT_EQ(draw_rotated_screen(static_cast<float>(sprite)), 0);
-    EXPECT_TRUE(pixel_near(10, 10, kRed, 8));
-    EXPECT_TRUE(pixel_near(230, 10, kGreen, 8));
-    EXPECT_TRUE(pixel_near(10, 310, kBlue, 8));
-    EXPECT_TRUE(pixel_near(230, 310, kWhite, 8));
-    EXPECT_TRUE(pixel_near(100, 140, kRed, 8));
-    EXPECT_TRUE(pixel_near(140, 180, kWhite, 8));
-}
-
-TEST_F(ScreenModes, AtAngle270ALandscapePictureIsTurnedToFillThePortraitScreen) {
-    // A 320 x 240 picture: the screen pixel (x, y) shows the picture's (y, 240 - x).
-    const int sprite = quarters_sprite(320, 240);
-    state().screen_width = 320;
-    state().screen_height = 240;
-    state().orientation_angle = 270;
-    plat_set_clear_colour(kClear);
-    draw_rotated_screen(static_cast<float>(sprite));
-    EXPECT_TRUE(pixel_near(200, 50, kRed, 8));
-    EXPECT_TRUE(pixel_near(50, 50, kBlue, 8));
-    EXPECT_TRUE(pixel_near(200, 250, kGreen, 8));
-    EXPECT_TRUE(pixel_near(50, 250, kWhite, 8));
-    EXPECT_TRUE(pixel_near(230, 10, kRed, 8));
-    EXPECT_TRUE(pixel_near(10, 310, kWhite, 8));
+TEST_F(ScreenModes, AtAngleZeroAndAt270ThePictureCoversTheWholeScreen) {
+    struct Probe {
+        int x, y, colour;
+    };
+    struct Case {
+        float angle, width, height;
+        Probe probes[6];
+    };
+    const Case cases[] = {
+        // Unturned: the screen pixel (x, y) shows the picture's (x, y).
+        {0, 240, 320, {{10, 10, kRed}, {230, 10, kGreen}, {10, 310, kBlue}, {230, 310, kWhite},
+                       {100, 140, kRed}, {140, 180, kWhite}}},
+        // A 320 x 240 picture turned: the screen pixel (x, y) shows its (y, 240 - x).
+        {270, 320, 240, {{200, 50, kRed}, {50, 50, kBlue}, {200, 250, kGreen}, {50, 250, kWhite},
+                         {230, 10, kRed}, {10, 310, kWhite}}},
+    };
+    for (const Case& c : cases) {
+        const int sprite = quarters_sprite(static_cast<int>(c.width), static_cast<int>(c.height));
+        state().screen_width = c.width;
+        state().screen_height = c.height;
+        state().orientation_angle = c.angle;
+        plat_set_clear_colour(kClear);
+        EXPECT_EQ(draw_rotated_screen(static_cast<float>(sprite)), 0);
+        for (const Probe& p : c.probes) EXPECT_TRUE(pixel_near(p.x, p.y, p.colour, 8)) << "angle " << c.angle;
+    }
 }
 
 TEST_F(ScreenModes, AtTheOtherAnglesNothingIsDrawn) {
