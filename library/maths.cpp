@@ -1,5 +1,6 @@
 #include "library/maths.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -32,8 +33,17 @@ float inv_sqrt_estimate(float x) {
 }  // namespace
 
 float fast_sin_deg(float x) {
-    while (x > 360.0f) x = x - 360.0f;
-    while (x < 0.0f) x = x + 360.0f;
+    // Turns are taken off one at a time. Where a turn is below the float's
+    // step (about 2^33 and beyond, or an infinite angle) that would never end,
+    // so the angle is reduced exactly there instead; infinity gives NaN.
+    while (x > 360.0f) {
+        const float less = x - 360.0f;
+        x = less == x ? static_cast<float>(std::fmod(x, 360.0f)) : less;
+    }
+    while (x < 0.0f) {
+        const float more = x + 360.0f;
+        x = more == x ? static_cast<float>(std::fmod(x, 360.0f)) : more;
+    }
     if (x > 180.0f) x = 180.0f - x;
     const float t = x / kDegreesPerRadian;
     const float p = t * kLinearTerm;

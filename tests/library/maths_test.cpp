@@ -35,6 +35,17 @@ TEST(FastSine, StaysCloseToTheTrueSineAllRound) {
     }
 }
 
+TEST(FastSine, HugeAndInfiniteAnglesEndWithoutHanging) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(std::isnan(fast_sin_deg(inf)));
+    EXPECT_TRUE(std::isnan(fast_sin_deg(-inf)));
+    EXPECT_TRUE(std::isnan(fast_sin_deg(std::numeric_limits<float>::quiet_NaN())));
+    // 2^40 is a whole number of turns plus 2^40 mod 360 = 16 degrees.
+    EXPECT_NEAR(fast_sin_deg(1099511627776.0f), std::sin(16.0 * 3.14159265358979 / 180.0), 0.0013);
+    EXPECT_NEAR(fast_sin_deg(-1099511627776.0f), std::sin(-16.0 * 3.14159265358979 / 180.0), 0.0013);
+    EXPECT_NEAR(fast_cos_deg(3e38f), fast_sin_deg(static_cast<float>(std::fmod(3e38f + 90.0f, 360.0f))), 0.0013);
+}
+
 TEST(FastSine, CosineIsTheSineNinetyDegreesOn) {
     EXPECT_EQ(fast_cos_deg(-90.0f), 0.0f);
     EXPECT_NEAR(fast_cos_deg(0.0f), 0.99988f, 2e-5f);
