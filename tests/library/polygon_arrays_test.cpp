@@ -32,7 +32,7 @@ PlatArr<float> vertex_array(const std::vector<Vertex>& rows) {
     return a;
 }
 
-// A square of side 2h about the origin (or from the origin when from_corner),
+// A square with its top-left corner at (x0, y0), counter-clockwise from there,
 // textured over the whole of a 16 x 16 sprite.
 PlatArr<float> textured_square(float x0, float y0, float side, float colour = kWhite) {
     return vertex_array({{x0, y0, 0, 0, colour},
