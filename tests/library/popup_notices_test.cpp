@@ -31,6 +31,19 @@ int over_black(int colour, float blend) {
     return rgb(red_of(colour) * s / 255, green_of(colour) * s / 255, blue_of(colour) * s / 255);
 }
 
+// The box from (left, top) to (right, bottom), bounds included, has the
+// colour at its corners and black just outside them.
+void expect_box_on_black(int left, int top, int right, int bottom, int colour) {
+    const int corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    for (const auto& c : corners) {
+        const int outside_x = c[0] == left ? left - 1 : right + 1;
+        const int outside_y = c[1] == top ? top - 1 : bottom + 1;
+        EXPECT_TRUE(pixel_near(c[0], c[1], colour, 1));
+        EXPECT_TRUE(pixel_near(outside_x, c[1], 0));
+        EXPECT_TRUE(pixel_near(c[0], outside_y, 0));
+    }
+}
+
 class PopupNotices : public DisplayTest {
   protected:
     void SetUp() override {
@@ -150,12 +163,7 @@ TEST_F(PopupNotices, AHiddenNoticeShowsTheIdleSpriteFaintly) {
     update_popup_notice();
     // Drawn at (half width - 15, screen height - 35) at blend value -0.15.
     const int faint = over_black(rgb(255, 255, 255), -0.15f);
-    EXPECT_TRUE(pixel_near(105, 285, faint, 1));
-    EXPECT_TRUE(pixel_near(134, 304, faint, 1));
-    EXPECT_TRUE(pixel_near(104, 285, 0));
-    EXPECT_TRUE(pixel_near(105, 284, 0));
-    EXPECT_TRUE(pixel_near(135, 304, 0));
-    EXPECT_TRUE(pixel_near(134, 305, 0));
+    expect_box_on_black(105, 285, 134, 304, faint);
     EXPECT_TRUE(pixel_near(25, 215, 0)) << "no items";
     // The blend value is left as set.
     plat_fill_rect(0, 0, 10, 10, rgb(255, 255, 255));
@@ -182,18 +190,8 @@ TEST_F(PopupNotices, ItemsAreCentredInTheirCellsFromTheLeftEdgeOfTheScreen) {
         const int green = over_black(rgb(0, 255, 0), -0.9f);
         // Item 1: 20 x 10 at (0 + 20, top + 15); item 2: 21 x 11 at
         // (60 + 19.5, top + 14.5), truncated.
-        EXPECT_TRUE(pixel_near(20, top + 15, red, 1));
-        EXPECT_TRUE(pixel_near(39, top + 24, red, 1));
-        EXPECT_TRUE(pixel_near(19, top + 15, 0));
-        EXPECT_TRUE(pixel_near(40, top + 15, 0));
-        EXPECT_TRUE(pixel_near(20, top + 14, 0));
-        EXPECT_TRUE(pixel_near(20, top + 25, 0));
-        EXPECT_TRUE(pixel_near(79, top + 14, green, 1));
-        EXPECT_TRUE(pixel_near(99, top + 24, green, 1));
-        EXPECT_TRUE(pixel_near(78, top + 14, 0));
-        EXPECT_TRUE(pixel_near(100, top + 14, 0));
-        EXPECT_TRUE(pixel_near(79, top + 13, 0));
-        EXPECT_TRUE(pixel_near(79, top + 25, 0));
+        expect_box_on_black(20, top + 15, 39, top + 24, red);
+        expect_box_on_black(79, top + 14, 99, top + 24, green);
         EXPECT_TRUE(pixel_near(120, 300, 0)) << "no idle sprite";
     }
 }
