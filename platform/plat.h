@@ -615,6 +615,37 @@ void* plat_file_channel_handle(int channel);
 void plat_clear_file_channel(int channel);
 
 // ---------------------------------------------------------------------------
+// Sockets
+// ---------------------------------------------------------------------------
+// TCP client connections, numbered 1..32 (0 and -1 are never a connection).
+// Connections are non-blocking; every wait is bounded. Open connections are
+// closed when the socket layer is stopped for the last time and at the end of
+// the program.
+
+// Starts the socket layer; starts and stops are counted. Answers 1.
+int plat_net_init();
+// Stops the socket layer once; the last stop closes every open connection.
+// Answers 1, or 0 when the layer was not started.
+int plat_net_shutdown();
+// Connects to host (a name or a numeric address) and port, waiting at most
+// timeout_ms milliseconds for the connect (a name is resolved first, within
+// the resolver's own time limits). Answers the connection number, or -1 when
+// the layer is not started, the host cannot be resolved, the peer refuses or
+// the time runs out.
+int plat_tcp_connect(const PlatStr& host, int port, int timeout_ms);
+// Sends all of the text's bytes, waiting at most 5000 ms for room to send.
+// Answers the bytes sent (the text's length), or -1 when not all could be
+// sent (no such connection, the peer closed or reset it, time ran out).
+int plat_tcp_send(int socket, const PlatStr& data);
+// Takes what has arrived, at most max_bytes bytes, into data without waiting.
+// Answers the count; 0 with data empty when the peer closed or reset the
+// connection; -2 with data empty while nothing has arrived; -1 with data empty
+// on any other error (no such connection, max_bytes below 1).
+int plat_tcp_receive(int socket, PlatStr& data, int max_bytes);
+// Closes the connection. Answers 1, or 0 when it was no open connection.
+int plat_tcp_close(int socket);
+
+// ---------------------------------------------------------------------------
 // Data pool
 // ---------------------------------------------------------------------------
 
