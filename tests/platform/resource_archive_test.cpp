@@ -26,10 +26,12 @@ std::string quoted(const std::string& text) {
 
 // Runs the packer; answers its exit status.
 int run_packer(const std::string& archive_host, const std::vector<std::string>& arguments) {
-    std::string command = quoted(TEMBREL_PACK_RESOURCES_TOOL) + " " + quoted(archive_host);
-    for (const std::string& a : arguments) command += " " + quoted(a);
+    std::string command = quoted(TEMBREL_PACK_RESOURCES_TOOL);
+    command.append(" ").append(quoted(archive_host));
+    for (const std::string& a : arguments) command.append(" ").append(quoted(a));
+    command.append(" 2>/dev/null");
     int status = -1;
-    run_command(command + " 2>/dev/null", &status);
+    run_command(command, &status);
     return status;
 }
 
