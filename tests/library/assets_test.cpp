@@ -2,7 +2,6 @@
 // and sound numbers they land in, and the date word of a fixed local time.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,7 @@ class Assets : public LibraryTest {
     void SetUp() override {
         LibraryTest::SetUp();
         if (HasFatalFailure()) return;
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        plat_test_sound_shutdown();
         plat_set_current_dir(PlatStr("\\"));
-    }
-    void TearDown() override {
-        plat_test_sound_shutdown();
-        LibraryTest::TearDown();
     }
 
     // Calls the routine with the platform named "IPHONE", where log lines are

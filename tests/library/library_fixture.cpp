@@ -1,10 +1,16 @@
 #include "library/library_fixture.h"
 
+#include <cstdlib>
+
 #include "library/counters.h"
 
 void LibraryTest::SetUp() {
     DisplayTest::SetUp();
     if (HasFatalFailure()) return;
+    // Tests are never heard: SDL's silent driver unless the one who runs them
+    // names another.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    plat_test_sound_shutdown();
     menu_entry_count = text_label_count = widget_count = font_count = 0;
     list_item_count = popup_index = popup_text_count = icon_count = 0;
     current_page = current_section = default_alpha = 0;
@@ -18,6 +24,11 @@ void LibraryTest::SetUp() {
     plat_set_transparent_colour(-1);
     plat_set_alpha(0);
     plat_set_font(0);
+}
+
+void LibraryTest::TearDown() {
+    plat_test_sound_shutdown();
+    DisplayTest::TearDown();
 }
 
 void LibraryTest::load_cell_font(int slot, int cell_width, int cell_height, int r, int g, int b) {

@@ -1,6 +1,7 @@
 // The routine library on the headless display: the framework arrays sized as
-// at start-up, every registry counter and number counter back at 0, and
-// helpers that make fonts and sprites of known sizes.
+// at start-up, every registry counter and number counter back at 0, the sound
+// device closed (the next load opens it on SDL's silent driver), and helpers
+// that make fonts and sprites of known sizes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 class LibraryTest : public DisplayTest {
   protected:
     void SetUp() override;
+    void TearDown() override;
 
     // A font image of 16 x 16 cells of cell_width x cell_height, each cell
     // filled with one ink colour, loaded into the font slot.

@@ -3,7 +3,6 @@
 // silent mixer, and the spinner read back from the back buffer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,6 @@ class MediaLoader : public LibraryTest {
     void SetUp() override {
         LibraryTest::SetUp();
         if (HasFatalFailure()) return;
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        plat_test_sound_shutdown();
         struct app_state& s = app_state.at(0);
         s.screen_width = 240;
         s.screen_height = 320;
@@ -32,10 +29,6 @@ class MediaLoader : public LibraryTest {
         s.half_height = 160;
         spinner_sprite = 0;
         plat_set_clear_colour(kClear);
-    }
-    void TearDown() override {
-        plat_test_sound_shutdown();
-        LibraryTest::TearDown();
     }
 
     // Starts the display afresh, saving the first `frames` frames it shows.
