@@ -43,6 +43,28 @@ void LibraryTest::load_cell_font(int slot, int cell_width, int cell_height, int 
     ASSERT_EQ(plat_load_font(PlatStr(path.c_str()), slot), 1);
 }
 
+void LibraryTest::load_code_font(int slot, int cell_width, int cell_height, int green) {
+    TestImage image;
+    image.width = cell_width * 16;
+    image.height = cell_height * 16;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) image.set(x, y, (y / cell_height) * 16 + x / cell_width, green, 0);
+    }
+    const std::string path = "/code-font-" + std::to_string(slot) + ".png";
+    write_device_file(path, png_bytes(image));
+    ASSERT_EQ(plat_load_font(PlatStr(path.c_str()), slot), 1);
+}
+
+std::string LibraryTest::read_code_text(int x, int y, int cell_width, int cell_height, int green, int max_count) {
+    std::string text;
+    for (int k = 0; k < max_count; ++k) {
+        const int c = plat_test_read_pixel(x + k * cell_width + cell_width / 2, y + cell_height / 2);
+        if (c < 0 || green_of(c) != green || blue_of(c) != 0) break;
+        text += static_cast<char>(red_of(c));
+    }
+    return text;
+}
+
 void LibraryTest::solid_sprite(int sprite, int width, int height, unsigned pixel) {
     PlatArr<int> pixels;
     pixels.dim(width * height);

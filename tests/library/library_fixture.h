@@ -19,6 +19,12 @@ class LibraryTest : public DisplayTest {
     // A font image of 16 x 16 cells of cell_width x cell_height, each cell
     // filled with one ink colour, loaded into the font slot.
     void load_cell_font(int slot, int cell_width, int cell_height, int r = 255, int g = 255, int b = 255);
+    // A font whose cell of code c is filled with the colour (red c, the given
+    // green, blue 0), so printed text can be read back from the pixels.
+    void load_code_font(int slot, int cell_width, int cell_height, int green);
+    // Reads up to max_count characters printed at x, y in a code font of that
+    // cell size and green, stopping at the first cell of another green.
+    static std::string read_code_text(int x, int y, int cell_width, int cell_height, int green, int max_count = 16);
     // A sprite of one colour (0xAABBGGRR pixels).
     static void solid_sprite(int sprite, int width, int height, unsigned pixel);
     // The error log shows a bounds report and the end with error 9.
