@@ -528,6 +528,25 @@ int plat_key_axis_y();
 void plat_wait_tap_or_enter();
 
 // ---------------------------------------------------------------------------
+// 3D objects
+// ---------------------------------------------------------------------------
+// An object is a list of vertices cut into triangle strips; this platform
+// builds and keeps objects but draws none. Object numbers are 0..4095.
+
+// Starts building the object number; a build left unfinished is dropped.
+void plat_obj_begin(int object);
+// Appends a vertex to the current strip of the object being built: position,
+// texture coordinates in texture units (0..1 spans the texture) and a packed
+// 0x00BBGGRR colour held as a number. Without a build it is ignored.
+void plat_obj_vertex(float x, float y, float z, float u, float v, float colour);
+// Closes the current strip, so that the next vertex starts a new one; a strip
+// without vertices is not kept.
+void plat_obj_new_strip();
+// Finishes the build: with more than two vertices the object replaces what its
+// number held; with fewer the build is dropped and the number stays as it was.
+void plat_obj_end();
+
+// ---------------------------------------------------------------------------
 // Sound
 // ---------------------------------------------------------------------------
 
@@ -560,6 +579,17 @@ int plat_file_exists(const PlatStr& path);
 // Deletes a file; 1 when one was deleted.
 int plat_delete_file(const PlatStr& path);
 
+// Resource archives: files packed into one archive file, consulted before the
+// file system when a file channel opens a file for reading and when images,
+// fonts and sounds are loaded. Entries are named by their device path below
+// the root ("Media/title.png"); a name is looked up after it has been resolved
+// like any device path (current folder, "." and ".."), in the first archive,
+// then the second, then on the file system. plat_file_exists looks at the file
+// system only. An empty text sets no archive; an archive that is missing or
+// damaged holds nothing, and a damaged entry is not found. The format is
+// described in plat_archives.cpp.
+void plat_set_resource_archives(const PlatStr& first, const PlatStr& second);
+
 // Eight numbered file channels 0..7.
 // A channel that is not open, -1 when all eight are.
 int plat_free_file_channel();
@@ -583,6 +613,37 @@ float plat_read_float(int channel);
 // handle itself with os_close_handle.
 void* plat_file_channel_handle(int channel);
 void plat_clear_file_channel(int channel);
+
+// ---------------------------------------------------------------------------
+// Sockets
+// ---------------------------------------------------------------------------
+// TCP client connections, numbered 1..32 (0 and -1 are never a connection).
+// Connections are non-blocking; every wait is bounded. Open connections are
+// closed when the socket layer is stopped for the last time and at the end of
+// the program.
+
+// Starts the socket layer; starts and stops are counted. Answers 1.
+int plat_net_init();
+// Stops the socket layer once; the last stop closes every open connection.
+// Answers 1, or 0 when the layer was not started.
+int plat_net_shutdown();
+// Connects to host (a name or a numeric address) and port, waiting at most
+// timeout_ms milliseconds for the connect (a name is resolved first, within
+// the resolver's own time limits). Answers the connection number, or -1 when
+// the layer is not started, the host cannot be resolved, the peer refuses or
+// the time runs out.
+int plat_tcp_connect(const PlatStr& host, int port, int timeout_ms);
+// Sends all of the text's bytes, waiting at most 5000 ms for room to send.
+// Answers the bytes sent (the text's length), or -1 when not all could be
+// sent (no such connection, the peer closed or reset it, time ran out).
+int plat_tcp_send(int socket, const PlatStr& data);
+// Takes what has arrived, at most max_bytes bytes, into data without waiting.
+// Answers the count; 0 with data empty when the peer closed or reset the
+// connection; -2 with data empty while nothing has arrived; -1 with data empty
+// on any other error (no such connection, max_bytes below 1).
+int plat_tcp_receive(int socket, PlatStr& data, int max_bytes);
+// Closes the connection. Answers 1, or 0 when it was no open connection.
+int plat_tcp_close(int socket);
 
 // ---------------------------------------------------------------------------
 // Data pool
@@ -695,3 +756,21 @@ int plat_test_frames_presented();
 int plat_test_display_is_headless();
 // Parses an input script as --script would; answers "" or "line N: problem".
 PlatStr plat_test_parse_script(const char* text);
+
+// The 3D objects as built. A vertex of a kept object with the strip it lies in
+// (strips counted from 0, empty strips not kept).
+struct PlatObjVertex {
+    float x, y, z, u, v, colour;
+    int strip;
+};
+// Vertices of the object the number holds, -1 when it holds none.
+int plat_test_object_vertex_count(int object);
+// Vertex index of the object (all fields 0 and strip -1 outside the object).
+PlatObjVertex plat_test_object_vertex(int object, int index);
+// Strips of the object, and the vertex count of one of them (0 outside).
+int plat_test_object_strip_count(int object);
+int plat_test_object_strip_size(int object, int strip);
+// The object number being built, -1 when no build is open.
+int plat_test_object_building();
+// Forgets every object and any open build.
+void plat_test_forget_objects();

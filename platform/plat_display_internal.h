@@ -121,8 +121,9 @@ struct RgbaImage {
 };
 // The bytes of a regular file; false for a missing file, a folder, a read error.
 bool read_host_bytes(const std::string& host_path, std::vector<unsigned char>& out);
-// Reads a PNG, JPEG or BMP file (told apart by their first bytes).
-bool image_read_file(const std::string& host_path, RgbaImage& out);
+// Reads a PNG, JPEG or BMP file (told apart by their first bytes) by its
+// device path, from the resource archives when one holds it.
+bool image_read_file(const PlatStr& file, RgbaImage& out);
 // Writes R, G, B, A pixels as an opaque picture: PNG, JPEG (quality 0..100) or BMP.
 bool image_write_png(const std::string& host_path, const unsigned char* rgba, int width, int height);
 bool image_write_jpeg(const std::string& host_path, const unsigned char* rgba, int width, int height, int quality);

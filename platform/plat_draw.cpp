@@ -359,7 +359,25 @@ void plat_poly_end() {
         vs[static_cast<size_t>(i)] = SDL_Vertex{
             {p.x, p.y}, {channel(p.colour, 0), channel(p.colour, 8), channel(p.colour, 16), blend.strength}, uv};
     }
-    SDL_RenderGeometry(display.renderer, texture, vs.data(), n, indices.data(), static_cast<int>(indices.size()));
+    // SDL's software renderer draws two uniformly coloured triangles that form
+    // an upright rectangle as a rectangle copy that can mirror the texture but
+    // not turn it. When an upright edge runs across the texture, the picture is
+    // turned, and the triangles are drawn one at a time so that none pairs up.
+    bool turned = false;
+    for (size_t k = 0; textured && k + 2 < indices.size(); k += 3) {
+        for (int e = 0; e < 3; ++e) {
+            const PolyVertex& a = batch.vertices[static_cast<size_t>(indices[k + static_cast<size_t>(e)])];
+            const PolyVertex& b = batch.vertices[static_cast<size_t>(indices[k + static_cast<size_t>((e + 1) % 3)])];
+            if ((a.x == b.x && a.u != b.u) || (a.y == b.y && a.v != b.v)) turned = true;
+        }
+    }
+    if (!turned) {
+        SDL_RenderGeometry(display.renderer, texture, vs.data(), n, indices.data(), static_cast<int>(indices.size()));
+        return;
+    }
+    for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+        SDL_RenderGeometry(display.renderer, texture, vs.data(), n, &indices[k], 3);
+    }
 }
 
 // ---------------------------------------------------------------------------

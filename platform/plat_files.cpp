@@ -66,6 +66,8 @@ struct Channel {
     FILE* file = nullptr;
     int mode = 0;  // > 0 read, 0 write, < 0 append
     int pending = 0;  // bytes written into the channel's buffer, not yet to the file
+    // An entry of a resource archive, unpacked: the bytes the file reads from.
+    std::vector<unsigned char> resource;
 };
 Channel channels[8];
 // Each channel gathers its writes in a buffer of its own, so that the small
@@ -188,6 +190,15 @@ std::string plat_resolve_host_path(const PlatStr& device_path) {
     return host;
 }
 
+std::string plat_device_key(const PlatStr& device_path) {
+    std::string key;
+    for (const std::string& segment : device_segments(device_path.buf, device_path.length)) {
+        if (!key.empty()) key += '/';
+        key += segment;
+    }
+    return key;
+}
+
 PlatStr plat_host_path(const PlatStr& device_path) {
     const std::string host = plat_resolve_host_path(device_path);
     return PlatStr(host.c_str());
@@ -232,12 +243,36 @@ int plat_free_file_channel() {
     return -1;
 }
 
+namespace {
+
+// Opens the channel for reading on the name's entry in the resource archives;
+// false when no archive holds it.
+bool open_resource(int channel, const PlatStr& name) {
+    std::vector<unsigned char> bytes;
+    if (!plat_archive_find(name, bytes)) return false;
+    static unsigned char no_bytes[1];
+    Channel& ch = channels[channel];
+    ch.resource = std::move(bytes);
+    void* buffer = ch.resource.empty() ? no_bytes : ch.resource.data();
+    FILE* f = ::fmemopen(buffer, ch.resource.size(), "rb");
+    if (f == nullptr) {
+        ch.resource.clear();
+        return false;
+    }
+    ch.file = f;
+    ch.mode = 1;
+    return true;
+}
+
+}  // namespace
+
 int plat_open_file(int channel, const PlatStr& name, int mode) {
     if (!valid_channel(channel)) {
         plat_set_error(7);
         return 0;
     }
     if (channels[channel].file != nullptr) plat_close_file(channel);
+    if (mode > 0 && open_resource(channel, name)) return 1;
     const std::string host = plat_resolve_host_path(name);
     struct stat st;
     if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -275,6 +310,8 @@ void plat_close_file(int channel) {
     const bool was_writing = channels[channel].mode <= 0;
     // Gathered bytes reach the file here; losing them is a failed write.
     const bool flushed = complete_file(channel);
+    // An archive entry's bytes outlive the stream that reads them.
+    const std::vector<unsigned char> resource = std::move(channels[channel].resource);
     channels[channel] = Channel{};
     if ((std::fclose(f) != 0 || !flushed) && was_writing) fail_io();
 }

@@ -219,7 +219,7 @@ int plat_load_font(const PlatStr& file, int font) {
         return 0;
     }
     RgbaImage image;
-    if (!display.open || !image_read_file(plat_resolve_host_path(file), image) || image.width < 16 || image.height < 16) {
+    if (!display.open || !image_read_file(file, image) || image.width < 16 || image.height < 16) {
         plat_set_error(3);
         return 0;
     }

@@ -188,7 +188,7 @@ std::string lower_extension(const std::string& path) {
 int load_into_sprite(const PlatStr& file, int sprite, int frame_width, int frame_height) {
     if (sprite < 0 || sprite >= kSpriteSlots) return 0;
     RgbaImage image;
-    if (!display.open || !image_read_file(plat_resolve_host_path(file), image)) {
+    if (!display.open || !image_read_file(file, image)) {
         plat_set_error(3);
         return 0;
     }
@@ -217,9 +217,10 @@ bool read_host_bytes(const std::string& host_path, std::vector<unsigned char>& o
     return ok;
 }
 
-bool image_read_file(const std::string& host_path, RgbaImage& out) {
+bool image_read_file(const PlatStr& file, RgbaImage& out) {
     std::vector<unsigned char> bytes;
-    if (!read_host_bytes(host_path, bytes) || bytes.size() < 4) return false;
+    if (!plat_archive_find(file, bytes) && !read_host_bytes(plat_resolve_host_path(file), bytes)) return false;
+    if (bytes.size() < 4) return false;
     static const unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), png_signature, 8) == 0) return decode_png(bytes, out);
     if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decode_jpeg(bytes, out);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "plat.h"
 
@@ -37,6 +38,14 @@ void plat_clock_freeze_at(double milliseconds);
 std::string plat_resolve_host_path(const PlatStr& device_path);
 // The device root, created with its standard folders on first use.
 const std::string& plat_device_root_path();
+// The device path resolved like any other (current folder, "." and "..") as
+// its segments below the root joined by "/" ("Media/title.png"); empty for
+// the root itself.
+std::string plat_device_key(const PlatStr& device_path);
+
+// Looks the device path up in the resource archives that are set, the first
+// archive before the second; true with the entry's unpacked bytes when found.
+bool plat_archive_find(const PlatStr& device_path, std::vector<unsigned char>& bytes);
 
 // Services register what must happen at the end, in the order of the
 // shut-down: sockets first, then the sound device, the display and the window.

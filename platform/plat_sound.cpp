@@ -206,9 +206,16 @@ int plat_load_sound(const PlatStr& path, int sound, int buffer_count) {
     (void)buffer_count;  // the mixer decodes a sound whole; there are no buffers to count
     if (!valid_sound(sound)) return 0;
     if (device == Device::closed) plat_sound_init();
-    const std::string host = plat_resolve_host_path(path);
-    if (host.empty()) return 0;
-    SDL_RWops* rw = SDL_RWFromFile(host.c_str(), "rb");
+    // A resource archive's entry comes first; its bytes last until the load is done.
+    std::vector<unsigned char> resource;
+    SDL_RWops* rw = nullptr;
+    if (plat_archive_find(path, resource)) {
+        if (!resource.empty()) rw = SDL_RWFromConstMem(resource.data(), static_cast<int>(resource.size()));
+    } else {
+        const std::string host = plat_resolve_host_path(path);
+        if (host.empty()) return 0;
+        rw = SDL_RWFromFile(host.c_str(), "rb");
+    }
     if (rw == nullptr) return 0;
     if (!starts_as_wave(rw)) {
         SDL_RWclose(rw);

@@ -319,6 +319,19 @@ TEST_F(Drawing, TexturedPolygonsTakeTheSpritesPixelsTintedByTheVertexColour) {
     EXPECT_TRUE(pixel_near(55, 40, rgb(10, 200, 30), 2));
 }
 
+TEST_F(Drawing, AnUprightQuadWhoseTextureIsTurnedShowsItTurnedNotMirrored) {
+    two_colour_sprite(5, 8, 8);  // red left half, blue right half
+    // The texture's u runs down the quad: its left half lands at the top.
+    const std::vector<Vertex> turned = {
+        {20, 20, 0, 8, 0xFFFFFF}, {20, 60, 8, 8, 0xFFFFFF}, {60, 60, 8, 0, 0xFFFFFF}, {60, 20, 0, 0, 0xFFFFFF}};
+    plat_set_clear_colour(0);
+    batch(5, 0, turned);
+    EXPECT_TRUE(pixel_near(40, 25, rgb(255, 0, 0), 2)) << "the red half is on top";
+    EXPECT_TRUE(pixel_near(40, 55, rgb(0, 0, 255), 2)) << "the blue half at the bottom";
+    EXPECT_TRUE(pixel_near(25, 25, rgb(255, 0, 0), 2));
+    EXPECT_TRUE(pixel_near(55, 25, rgb(255, 0, 0), 2));
+}
+
 TEST_F(Drawing, EachVertexCarriesItsOwnColourAcrossTheShape) {
     plat_set_clear_colour(0);
     // A wide triangle, red at the left, green at the right, blue at the bottom.

@@ -1,0 +1,32 @@
+// A small mail check over POP3: log in, count the messages, read one message's
+// subject, log out. One connection at a time, held in pop3_socket (app/globals.h),
+// -1 while none is open. Commands and replies go to log_line as "Send: " and
+// "Recv: " lines; the password never does.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/plat.h"
+
+// How long the greeting and each reply may take to start arriving, in
+// milliseconds. A wait that runs out counts as a failed receive.
+extern int32_t pop3_reply_timeout_ms;
+
+// Connects (within 5000 ms), reads the greeting and logs in. Answers 1 when the
+// server accepted user name and password; else 0 with no connection left open.
+float pop3_login(const PlatStr& host, int32_t port, const PlatStr& user, const PlatStr& password);
+// The number of messages in the mailbox; 0 without a connection or on a
+// negative answer.
+int32_t pop3_message_count();
+// The subject of message n (numbered from 1) from its headers; "" on a
+// negative answer or when the message has no subject line; "0" without a
+// connection.
+PlatStr pop3_message_subject(int32_t n);
+// Logs out and closes the connection; nothing without one. Answers 0.
+float pop3_quit();
+// Sends one command line (without its line end) and answers the reply as it
+// first arrives: "" when the send failed or the server closed the connection,
+// "-FAIL ?" when the receive failed or no reply came in time. A line holding a
+// CR, LF or NUL is not sent (it would carry a second command) and counts as a
+// failed send.
+PlatStr pop3_command(const PlatStr& line);

@@ -1,0 +1,150 @@
+// Packs files into a resource archive of the platform (the format is
+// described in platform/plat_archives.cpp):
+//
+//   tembrel_pack_resources ARCHIVE NAME FILE [NAME FILE ...]
+//
+// Each NAME is the entry's device path below the root, such as
+// "Media/title.png"; FILE is the host file that becomes its contents. Names
+// must be relative paths of plain segments: the platform ignores any other.
+#include <lzo1x.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxNameLength = 512;
+constexpr size_t kMaxUnpackedSize = 64u * 1024u * 1024u;
+
+struct Entry {
+    std::string name;
+    std::vector<unsigned char> packed;
+    uint32_t unpacked_size;
+    uint32_t checksum;
+};
+
+void put16(std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Why the name cannot be an entry's, empty when it can.
+std::string name_problem(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength) return "must be 1 to 512 bytes long";
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        const std::string segment = name.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..")
+            return "must be a relative path without empty, \".\" or \"..\" segments";
+        start = end + 1;
+    }
+    return "";
+}
+
+bool read_file(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool pack(const std::string& name, const std::vector<unsigned char>& bytes, Entry& entry) {
+    std::vector<unsigned char> work(LZO1X_1_MEM_COMPRESS);
+    // The worst case of LZO1X-1 on incompressible input.
+    entry.packed.resize(bytes.size() + bytes.size() / 16 + 64 + 3);
+    lzo_uint packed_size = entry.packed.size();
+    const unsigned char none = 0;
+    if (lzo1x_1_compress(bytes.empty() ? &none : bytes.data(), bytes.size(), entry.packed.data(), &packed_size,
+                         work.data()) != LZO_E_OK) {
+        return false;
+    }
+    entry.packed.resize(packed_size);
+    entry.name = name;
+    for (char& c : entry.name) {
+        if (c == '\\') c = '/';
+    }
+    entry.unpacked_size = static_cast<uint32_t>(bytes.size());
+    entry.checksum = lzo_adler32(1, bytes.empty() ? &none : bytes.data(), bytes.size());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc % 2 != 0) {
+        std::cerr << "usage: " << argv[0] << " ARCHIVE NAME FILE [NAME FILE ...]\n";
+        return 2;
+    }
+    if (lzo_init() != LZO_E_OK) {
+        std::cerr << "LZO could not start\n";
+        return 1;
+    }
+    std::vector<Entry> entries;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string problem = name_problem(name);
+        if (!problem.empty()) {
+            std::cerr << "entry name \"" << name << "\" " << problem << "\n";
+            return 2;
+        }
+        std::vector<unsigned char> bytes;
+        if (!read_file(argv[i + 1], bytes)) {
+            std::cerr << "cannot read " << argv[i + 1] << "\n";
+            return 1;
+        }
+        if (bytes.size() > kMaxUnpackedSize) {
+            std::cerr << argv[i + 1] << " is larger than an entry may be (64 MiB)\n";
+            return 1;
+        }
+        Entry entry;
+        if (!pack(name, bytes, entry)) {
+            std::cerr << "cannot compress " << argv[i + 1] << "\n";
+            return 1;
+        }
+        entries.push_back(std::move(entry));
+    }
+
+    std::string table;
+    uint64_t table_size = 0;
+    for (const Entry& e : entries) table_size += 2 + e.name.size() + 16;
+    uint64_t offset = 16 + table_size;
+    for (const Entry& e : entries) {
+        put16(table, static_cast<uint32_t>(e.name.size()));
+        table += e.name;
+        put32(table, static_cast<uint32_t>(offset));
+        put32(table, static_cast<uint32_t>(e.packed.size()));
+        put32(table, e.unpacked_size);
+        put32(table, e.checksum);
+        offset += e.packed.size();
+    }
+    if (offset > 0xFFFFFFFFu) {
+        std::cerr << "the archive would be larger than 4 GiB\n";
+        return 1;
+    }
+    std::string out = "TMBRARC1";
+    put32(out, static_cast<uint32_t>(entries.size()));
+    put32(out, static_cast<uint32_t>(table.size()));
+    out += table;
+    for (const Entry& e : entries) out.append(reinterpret_cast<const char*>(e.packed.data()), e.packed.size());
+
+    std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+    file << out;
+    file.close();
+    if (!file) {
+        std::cerr << "cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
