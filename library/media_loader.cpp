@@ -38,6 +38,10 @@ void load_media_entry(const struct media_entry& e) {
 }  // namespace
 
 float load_media_list() {
+    // With an archive named, files are looked up in it before the file system,
+    // so a file the file system lacks may still load.
+    const PlatStr& archive = app_state.at(0, 0).resource_archive;
+    if (!archive.empty()) plat_set_resource_archives(archive, PlatStr(""));
     for (float i = 1; i <= app_state.at(0, 0).media_count; i = i + 1) {
         struct app_state& s = app_state.at(0, 0);
         s.progress = i / s.media_count;

@@ -183,7 +183,9 @@ float draw_text_labels() {
     for (float i = 1; i <= last; i = i + 1) {
         const struct text_label& label = text_label_list.at(plat_trunc(i), 0);
         if (label.page != current_page || label.section != current_section) continue;
-        if (label.font == kLabelBoxFont) fill_centred_rect(label.x, label.y, label.width, label.height, kLabelBoxColour);
+        if (label.font == kLabelBoxFont) {
+            fill_centred_rect(label.x, label.y, label.width, label.height, kLabelBoxColour);
+        }
         plat_set_font(plat_trunc(label.font));
         plat_print_text(label.text, plat_trunc(label.x), plat_trunc(label.y), 0);
     }

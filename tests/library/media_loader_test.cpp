@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
@@ -29,6 +30,25 @@ class MediaLoader : public LibraryTest {
         s.half_height = 160;
         spinner_sprite = 0;
         plat_set_clear_colour(kClear);
+    }
+    void TearDown() override {
+        plat_set_resource_archives(PlatStr(""), PlatStr(""));
+        LibraryTest::TearDown();
+    }
+
+    // Packs (entry name, file bytes) pairs into an archive at the device path
+    // with the program's packer.
+    void pack_archive(const std::string& device_path, const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::string command = std::string("'") + TEMBREL_PACK_RESOURCES_TOOL + "' '";
+        command += host_path(device_path.c_str()) + "'";
+        for (size_t k = 0; k < entries.size(); ++k) {
+            const std::string source = root + "/Temp/packed-" + std::to_string(k);
+            write_host_file(source, entries[k].second);
+            command += " '" + entries[k].first + "' '" + source + "'";
+        }
+        int status = -1;
+        run_command(command, &status);
+        ASSERT_EQ(status, 0) << command;
     }
 
     // Starts the display afresh, saving the first `frames` frames it shows.
@@ -190,6 +210,24 @@ TEST_F(MediaLoader, AMissingFileIsLoggedAndSkipped) {
     testing::internal::CaptureStdout();
     load_media_list();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(MediaLoader, WithAResourceArchiveEveryFileGoesToItsLoadAndNothingIsLogged) {
+    pack_archive("/Media/pack.arc", {{"Media/packed.png", solid_png(5, 3, 0, 0, 255)},
+                                     {"Media/tone.wav", wav_writer::wav_file(std::vector<int16_t>(2205, 1500))}});
+    app_state.at(0).resource_archive = "/Media/pack.arc";
+    add_media_entry(PlatStr("/Media/packed.png"), 40, 0, -1, 0, 0);
+    add_media_entry(PlatStr("/Media/absent.png"), 41, 0, -1, 0, 0);
+    add_media_entry(PlatStr("/Media/tone.wav"), 42, 2, 4, 0, 0);
+    EXPECT_EQ(load_logged(), "") << "no file is reported missing";
+    float w = 0, h = 0;
+    plat_sprite_size(40, w, h);
+    EXPECT_EQ(w, 5) << "the image came from the archive";
+    EXPECT_EQ(h, 3);
+    plat_sprite_size(41, w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(plat_error_code, 3) << "the file in neither place was handed to the load, which failed";
+    EXPECT_NE(plat_play_sound(42, 0, 1), 65535) << "the sound came from the archive";
 }
 
 TEST_F(MediaLoader, TheSpinnerTurnsThirtyDegreesPerCallAboutThePoint) {
