@@ -17,6 +17,11 @@ function(tembrel_add_test_suite name)
     TEMBREL_TEST_AUDIO_DRIVER="dummy"
     TEMBREL_BINARY="$<TARGET_FILE:tembrel>"
     TEMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # GCC 12 at -O3 warns wrongly about overlapping copies when a literal is
+  # joined to a std::string (its bug 105329); the tests build texts that way.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE -Wno-restrict)
+  endif()
   add_dependencies(${name} tembrel)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
