@@ -30,6 +30,9 @@ void load_media_entry(const struct media_entry& e) {
             plat_set_transparent_colour(plat_trunc(e.option_1));
             plat_load_sprite_flagged(e.file_name, number);
             break;
+        case 5:
+            plat_load_object(e.file_name, e.number);
+            break;
         default:
             break;
     }

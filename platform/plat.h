@@ -545,6 +545,9 @@ void plat_obj_new_strip();
 // Finishes the build: with more than two vertices the object replaces what its
 // number held; with fewer the build is dropped and the number stays as it was.
 void plat_obj_end();
+// A Wavefront OBJ file into the object number, each face fanned into white triangles of a strip each;
+// a file missing, unreadable or without a valid face sets error 3 and leaves the number. 1 when loaded.
+int plat_load_object(const PlatStr& file_name, float number);
 
 // ---------------------------------------------------------------------------
 // Sound

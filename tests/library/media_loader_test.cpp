@@ -188,6 +188,27 @@ TEST_F(MediaLoader, EachKindLoadsThroughItsOwnPlatformLoad) {
     EXPECT_EQ(plat_play_sound(25, 0, 1), 65535);
 }
 
+TEST_F(MediaLoader, AThreeDObjectEntryLoadsItsObjectFile) {
+    plat_test_forget_objects();
+    write_device_file("/Media/quad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                         "f 1/1 2/2 3/3 4/4\n");
+    // The object registry adds the kind-5 entry with the number it drew.
+    add_image_entry(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, PlatStr("/Media/quad.obj"), PlatStr(""));
+    ASSERT_EQ(app_state.at(0).media_count, 1);
+    const int object = plat_trunc(media_list.at(1).number);
+    ASSERT_EQ(media_list.at(1).media_kind, 5);
+    EXPECT_EQ(load_logged(), "");
+    EXPECT_EQ(plat_error_code, 0);
+    ASSERT_EQ(plat_test_object_vertex_count(object), 6) << "a quad of two triangles";
+    EXPECT_EQ(plat_test_object_strip_count(object), 2);
+    const PlatObjVertex last = plat_test_object_vertex(object, 5);
+    EXPECT_EQ(last.x, 0);
+    EXPECT_EQ(last.y, 1);
+    EXPECT_EQ(last.v, 1);
+    EXPECT_EQ(last.colour, 16777215.0f);
+    plat_test_forget_objects();
+}
+
 TEST_F(MediaLoader, AMissingFileIsLoggedAndSkipped) {
     write_device_file("/red.png", solid_png(4, 2, 255, 0, 0));
     add_media_entry(PlatStr("/missing.png"), 30, 0, -1, 0, 0);
