@@ -93,7 +93,7 @@ float draw_wrapped_text(const PlatStr& text, float x, float y, float line_chars,
     PlatStr rest = plat_replace_all(text, PlatStr("-"), PlatStr("- "));
     float line_y = y;
     while (rest.length != 0) {
-        if (rest.length < most + 1) {
+        if (rest.length <= most) {
             if (draw > 0.0f) draw_font_text_line(rest, x, line_y, width, spare, style, 2.0f);
             rest = PlatStr();
             count = count + 1.0f;
