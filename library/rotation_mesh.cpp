@@ -108,12 +108,11 @@ float build_tube(Body body, float object, const BodyShape& b, float build) {
     const float angle_step = 360.0f / n;
     const float dr = (b.radius2 - b.radius1) / m;
     const float dt = b.length / m;
-    const Rect side = rect_of(1);
     const float last = n - 1.0f;
     for (float i = 0.0f; i <= last; i = i + 1.0f) {
         const float a0 = (i + 0.0f) * angle_step;
         const float a1 = (i + 1.0f) * angle_step;
-        emit_side(axis, side, i, n, a0, a1, b.radius1, dr, dt, m, false, colour);
+        emit_side(axis, rect_of(1), i, n, a0, a1, b.radius1, dr, dt, m, false, colour);
     }
     mesh_end(build);
     return 0;
@@ -155,17 +154,10 @@ float make_capped_tube_mesh(float object, float x, float y, float z, float radiu
     const float angle_step = 360.0f / n;
     const float dr = (radius2 - radius1) / m;
     const float dt = length / m;
-    const Rect side = rect_of(1);
-    const Rect start = rect_of(3);
-    const Rect end = rect_of(4);
     const Point base{x, y, z};
     const Point tip = is_mode(mode, 1) ? Point{x, y + length, z}
                       : is_mode(mode, 2) ? Point{x + length, y, z}
                                          : Point{x, y, z + length};
-    const float start_u = start.u_min + start.du * 0.5f;
-    const float start_v = start.v_min + start.dv * 0.5f;
-    const float end_u = end.u_min + end.du * 0.5f;
-    const float end_v = end.v_min + end.dv * 0.5f;
     const float last = n - 1.0f;
     for (float i = 0.0f; i <= last; i = i + 1.0f) {
         const float a0 = (i + 0.0f) * angle_step;
@@ -173,7 +165,12 @@ float make_capped_tube_mesh(float object, float x, float y, float z, float radiu
         const float c0 = fast_cos_deg(a0), s0 = fast_sin_deg(a0);
         const float c1 = fast_cos_deg(a1), s1 = fast_sin_deg(a1);
 
+        // Each row is read where it is first used, so that a table too short
+        // for a row ends the program only when the body reaches that row.
         // The start cap: centre, rim at a0, rim at a1, centre.
+        const Rect start = rect_of(3);
+        const float start_u = start.u_min + start.du * 0.5f;
+        const float start_v = start.v_min + start.dv * 0.5f;
         emit(base, start_u, start_v, c);
         emit(place(axis, a0, radius1, 0.0f), cap_coordinate(start.u_min, start.du, c0),
              cap_coordinate(start.v_min, start.dv, s0), c);
@@ -182,9 +179,12 @@ float make_capped_tube_mesh(float object, float x, float y, float z, float radiu
         emit(base, start_u, start_v, c);
         plat_obj_new_strip();
 
-        const float end_radius = emit_side(axis, side, i, n, a0, a1, radius1, dr, dt, m, true, c);
+        const float end_radius = emit_side(axis, rect_of(1), i, n, a0, a1, radius1, dr, dt, m, true, c);
 
         // The end cap: rim at a1, rim at a0, the end point on the axis.
+        const Rect end = rect_of(4);
+        const float end_u = end.u_min + end.du * 0.5f;
+        const float end_v = end.v_min + end.dv * 0.5f;
         emit(place(axis, a1, end_radius, length), cap_coordinate_wide(end.u_min, end.du, c1),
              cap_coordinate_wide(end.v_min, end.dv, s1), c);
         emit(place(axis, a0, end_radius, length), cap_coordinate_wide(end.u_min, end.du, c0),

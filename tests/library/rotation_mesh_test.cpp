@@ -362,6 +362,33 @@ TEST_F(RotationMeshTest, ColoursPassUnchangedAndMinusOneIsWhite) {
     }
 }
 
+TEST_F(RotationMeshTest, WithoutSegmentsAnUnsizedFaceTableIsNeverRead) {
+    face_uv_table.dim(0);
+    for (float segments : {0.0f, -2.0f}) {
+        EXPECT_NO_THROW(make_tube_mesh(kObject, 0, 0, 0, 1, 1, 1, segments, 1, 0, 0, 1)) << segments;
+        EXPECT_NO_THROW(make_tube_mesh_b(kObject, 0, 0, 0, 1, 1, 1, segments, 1, 0, 0, 1)) << segments;
+        EXPECT_NO_THROW(make_capped_tube_mesh(kObject, 0, 0, 0, 1, 1, 1, segments, 1, 0, 0, 1)) << segments;
+    }
+    EXPECT_EQ(plat_error_code, 0);
+    EXPECT_EQ(plat_test_object_building(), -1);
+    face_uv_table.dim(8);
+}
+
+TEST_F(RotationMeshTest, AShortFaceTableEndsTheCappedBodyAtTheFirstMissingRow) {
+    // Rows 0..3 only: the start cap (row 3) and the side (row 1) of the first
+    // segment are emitted, and the end cap's row 4 is beyond the table.
+    face_uv_table.dim(4);
+    set_row(1, kSide);
+    set_row(3, kStartCap);
+    plat_obj_begin(kObject);
+    EXPECT_THROW(make_capped_tube_mesh(kObject, 0, 0, 0, 1, 1, 1, 4, 1, 0, 0, 0), ProgramEnded);
+    EXPECT_NE(error_log().find("bounds: "), std::string::npos);
+    EXPECT_EQ(plat_test_object_building(), kObject);
+    plat_obj_end();
+    EXPECT_EQ(object_strip_sizes(kObject), (std::vector<int>{4, 4}));
+    face_uv_table.dim(8);
+}
+
 TEST_F(RotationMeshTest, AnUnsizedFaceTableEndsTheProgram) {
     face_uv_table.dim(0);
     EXPECT_THROW(make_capped_tube_mesh(kObject, 0, 0, 0, 1, 1, 1, 4, 1, 0, 0, 1), ProgramEnded);
