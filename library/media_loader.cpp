@@ -9,32 +9,25 @@ float spinner_sprite = 0;
 namespace {
 
 void load_media_entry(const struct media_entry& e) {
+    // The kind is compared exactly: a kind between the whole kinds loads nothing.
     const int number = plat_trunc(e.number);
-    switch (plat_trunc(e.media_kind)) {
-        case 0:
-            plat_set_transparent_colour(plat_trunc(e.option_1));
-            plat_load_sprite(e.file_name, number);
-            break;
-        case 1:
-            plat_set_transparent_colour(plat_trunc(e.option_1));
-            plat_load_anim(e.file_name, number, plat_trunc(e.option_2), plat_trunc(e.option_3));
-            break;
-        case 2:
-            plat_load_sound(e.file_name, number, plat_trunc(e.option_1));
-            break;
-        case 3:
-            plat_set_transparent_colour(plat_trunc(e.option_1));
-            plat_load_font(e.file_name, number);
-            break;
-        case 4:
-            plat_set_transparent_colour(plat_trunc(e.option_1));
-            plat_load_sprite_flagged(e.file_name, number);
-            break;
-        case 5:
-            plat_load_object(e.file_name, e.number);
-            break;
-        default:
-            break;
+    const float kind = e.media_kind;
+    if (kind == 0) {
+        plat_set_transparent_colour(plat_trunc(e.option_1));
+        plat_load_sprite(e.file_name, number);
+    } else if (kind == 1) {
+        plat_set_transparent_colour(plat_trunc(e.option_1));
+        plat_load_anim(e.file_name, number, plat_trunc(e.option_2), plat_trunc(e.option_3));
+    } else if (kind == 2) {
+        plat_load_sound(e.file_name, number, plat_trunc(e.option_1));
+    } else if (kind == 3) {
+        plat_set_transparent_colour(plat_trunc(e.option_1));
+        plat_load_font(e.file_name, number);
+    } else if (kind == 4) {
+        plat_set_transparent_colour(plat_trunc(e.option_1));
+        plat_load_sprite_flagged(e.file_name, number);
+    } else if (kind == 5) {
+        plat_load_object(e.file_name, e.number);
     }
 }
 

@@ -188,6 +188,35 @@ TEST_F(MediaLoader, EachKindLoadsThroughItsOwnPlatformLoad) {
     EXPECT_EQ(plat_play_sound(25, 0, 1), 65535);
 }
 
+TEST_F(MediaLoader, AKindBetweenTheWholeKindsLoadsNothing) {
+    plat_test_forget_objects();
+    write_device_file("/red.png", solid_png(4, 2, 255, 0, 0));
+    write_device_file("/sound.wav", wav_writer::wav_file(std::vector<int16_t>(2205, 3000)));
+    write_device_file("/font.png", solid_png(96, 160, 255, 255, 255));
+    write_device_file("/tri.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    // The kind is compared with the whole kinds exactly, never truncated.
+    add_media_entry(PlatStr("/red.png"), 20, 0.5f, -1, 0, 0);
+    add_media_entry(PlatStr("/red.png"), 21, -0.5f, -1, 0, 0);
+    add_media_entry(PlatStr("/red.png"), 22, 1.5f, -1, 2, 2);
+    add_media_entry(PlatStr("/sound.wav"), 23, 2.5f, 4, 0, 0);
+    add_media_entry(PlatStr("/font.png"), 24, 3.5f, -1, 0, 0);
+    add_media_entry(PlatStr("/red.png"), 25, 4.5f, -1, 0, 0);
+    add_media_entry(PlatStr("/tri.obj"), 26, 5.5f, -1, 0, 0);
+    EXPECT_EQ(load_logged(), "");
+    for (int sprite : {20, 21, 22, 25}) {
+        float w = -1, h = -1;
+        plat_sprite_size(sprite, w, h);
+        EXPECT_EQ(w, 0) << "sprite " << sprite;
+    }
+    EXPECT_EQ(plat_play_sound(23, 0, 1), 65535);
+    plat_set_font(24);
+    float w = -1, h = -1;
+    plat_font_size(w, h);
+    EXPECT_EQ(w, 0) << "font slot 24 stays empty";
+    EXPECT_EQ(plat_test_object_vertex_count(26), -1) << "no object was built";
+    plat_test_forget_objects();
+}
+
 TEST_F(MediaLoader, AThreeDObjectEntryLoadsItsObjectFile) {
     plat_test_forget_objects();
     write_device_file("/Media/quad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
