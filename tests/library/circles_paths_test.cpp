@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/globals.h"
+#include "library/angle_loop.h"
 #include "library/circles_paths.h"
 #include "library/maths.h"
 #include "library/polygon_arrays.h"
@@ -235,6 +237,29 @@ TEST_F(ShapePath, AStepOfZeroAppendsNothing) {
     append_shape_arc(5, 5, 2, 7, 0, 90, 0, 0, 0);
     EXPECT_EQ(shape_point_count, 0.0f);
     EXPECT_EQ(shape_points.size_of_dim(0), 0);
+}
+
+TEST(AngleLoop, AStepTooSmallToMoveTheAngleMakesOnePassAndStops) {
+    // Near 300 the floats lie about 3e-5 apart, so adding or taking 1e-5
+    // leaves the angle where it is and the loop would repeat it for ever.
+    ASSERT_EQ(300.0f + 1e-5f, 300.0f);
+    ASSERT_EQ(300.0f - 1e-5f, 300.0f);
+    for (float step : {1e-5f, -1e-5f}) {
+        const float last = step > 0 ? 359.0f : 200.0f;
+        int passes = 0;
+        try {
+            for_each_angle(300.0f, last, step, [&](float a) {
+                EXPECT_EQ(a, 300.0f);
+                if (++passes > 1000) throw std::runtime_error("the loop does not end");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(passes, 1) << "step " << step;
+    }
+    // A step that moves the angle runs the whole range.
+    int passes = 0;
+    for_each_angle(256.0f, 256.25f, 0.0625f, [&](float) { ++passes; });
+    EXPECT_EQ(passes, 5);
 }
 
 class Circles : public DisplayTest {

@@ -155,6 +155,52 @@ TEST_F(DrawHelpers, TheEllipseIsCentredOnItsHub) {
     }
 }
 
+TEST_F(DrawHelpers, TheEllipseSpansTwiceItsRadiiToWithinAPixel) {
+    // The box the ellipse fills, [x0, x1) x [y0, y1). The fast cosine and
+    // sine peak at 0.99988, so the rim's extremes fall a few thousandths of a
+    // pixel inside the full radii; the renderer takes a vertex just short of
+    // a pixel edge to the pixel before, so the last column or row of the box
+    // may stay empty. Nothing lies further out, and nothing further in is
+    // missing.
+    struct Case {
+        float x, y, radius_x, radius_y, hub_angle;
+        int x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {100, 100, 20, 10, 0, 100, 90, 140, 110},
+        {100, 100, 20, 10, 180, 60, 90, 100, 110},
+        {50, 60, 40, 30, 0, 50, 30, 130, 90},
+        {120, 160, 10, 50, 0, 120, 110, 140, 210},
+    };
+    for (const Case& c : cases) {
+        clear_screen();
+        draw_filled_ellipse(c.x, c.y, c.radius_x, c.radius_y, c.hub_angle, kGreen, -1);
+        int left = 999, right = -1, top = 999, bottom = -1;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                if (plat_test_read_pixel(x, y) == kBackground) continue;
+                left = x < left ? x : left;
+                right = x > right ? x : right;
+                top = y < top ? y : top;
+                bottom = y > bottom ? y : bottom;
+            }
+        }
+        SCOPED_TRACE(::testing::Message() << "ellipse about (" << c.x << ", " << c.y << "), hub " << c.hub_angle);
+        EXPECT_GE(left, c.x0 - 1);
+        EXPECT_LE(left, c.x0);
+        EXPECT_GE(right, c.x1 - 2);
+        EXPECT_LE(right, c.x1 - 1);
+        EXPECT_GE(top, c.y0 - 1);
+        EXPECT_LE(top, c.y0);
+        EXPECT_GE(bottom, c.y1 - 2);
+        EXPECT_LE(bottom, c.y1 - 1);
+        // The row and the column through the centre are drawn from end to end.
+        const int cx = (c.x0 + c.x1) / 2, cy = (c.y0 + c.y1) / 2;
+        EXPECT_EQ(count_colour(c.x0, cy, c.x1 - 1, cy + 1, kGreen), c.x1 - 1 - c.x0);
+        EXPECT_EQ(count_colour(cx, c.y0, cx + 1, c.y1 - 1, kGreen), c.y1 - 1 - c.y0);
+    }
+}
+
 TEST_F(DrawHelpers, ThePointViewShowsSquaresAndJoinsEachPointToTheOneBefore) {
     plat_set_font(7);  // an empty font slot prints nothing
     PlatArr<float> points;
