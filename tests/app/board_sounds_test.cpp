@@ -22,12 +22,24 @@ class BoardSounds : public BoardTest {
     std::string sound_file(int k) const {
         return host_path(("/My Documents/sound" + std::to_string(k) + ".wav").c_str());
     }
+    // Starts the board afresh with its first twelve frames captured as
+    // stem-1.png .. stem-12.png in the device root.
+    void capture_twelve_frames(const std::string& stem) {
+        std::string frames;
+        for (int f = 1; f <= 12; ++f) frames += (f > 1 ? "," : "") + std::to_string(f);
+        start_board("--capture " + frames + " --capture-to " + root + "/" + stem + "-%d.png");
+    }
+    // Draws captured frame `frame` opaque over the whole screen, to be read back.
+    static void show_captured_frame(const std::string& stem, int frame) {
+        const std::string picture = "/" + stem + "-" + std::to_string(frame) + ".png";
+        ASSERT_EQ(plat_load_sprite(PlatStr(picture.c_str()), 100), 1) << picture;
+        plat_set_alpha(0);
+        plat_draw_sprite(100, 0, 0);
+    }
 };
 
 TEST_F(BoardSounds, TwelveProgressFramesShowTheBarAndTheKindsMadeSoFar) {
-    std::string frames;
-    for (int f = 1; f <= 12; ++f) frames += (f > 1 ? "," : "") + std::to_string(f);
-    start_board("--capture " + frames + " --capture-to " + root + "/progress-%d.png");
+    capture_twelve_frames("progress");
     // Faces of the top row (above the title) and of the two bottom rows.
     struct Probe {
         int slot, fx, fy;
@@ -46,10 +58,7 @@ TEST_F(BoardSounds, TwelveProgressFramesShowTheBarAndTheKindsMadeSoFar) {
     for (int k = 0; k < 12; ++k) kinds.push_back(slot_list.at(k).kind);
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(testing::Message() << "the progress frame of slot " << i);
-        const std::string picture = "/progress-" + std::to_string(i + 1) + ".png";
-        ASSERT_EQ(plat_load_sprite(PlatStr(picture.c_str()), 100), 1);
-        plat_set_alpha(0);
-        plat_draw_sprite(100, 0, 0);
+        ASSERT_NO_FATAL_FAILURE(show_captured_frame("progress", i + 1));
         // The bar at i / 11: dark from x 60 for the truncated width, light after.
         const int width = static_cast<int>(static_cast<float>(i) / 11 * 120);
         for (int x = 60; x < 180; ++x) {
@@ -100,6 +109,67 @@ TEST_F(BoardSounds, MakesTwelveDistinctKindsAndFilesThatLoadIntoNumbersZeroToEle
         ASSERT_LE(channel, 9) << "sound " << k;
         ASSERT_TRUE(wait_until([&] { return plat_sound_playing(channel) == 0; }));
     }
+}
+
+TEST_F(BoardSounds, SizingTheSlotsAgainGivesThemFreshNumbersThatLaterSetsReuse) {
+    generate_board_sounds();
+    load_slot_sounds();
+    for (int k = 0; k < 12; ++k) ASSERT_EQ(slot_list.at(k).sound, k) << "slot " << k;
+
+    // Sized again, the slots count as never given a number, though 0..11
+    // still hold sounds: they take the next free ones, and keep those.
+    slot_list.dim(12, 0, 0, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "set " << round << " after sizing");
+        generate_board_sounds();
+        load_slot_sounds();
+        for (int k = 0; k < 12; ++k) EXPECT_EQ(slot_list.at(k).sound, 12 + k) << "slot " << k;
+        EXPECT_EQ(plat_free_sound_slot(), 24);
+    }
+}
+
+TEST_F(BoardSounds, AFingerHeldOnAButtonKeepsItPressedThroughTheProgressFrames) {
+    // The progress frames test the touch state left by the last frame of the
+    // loop: the held button starts its old sound once, and its overlay pulses
+    // in every frame. At timer phase 1350 of 1800 the sine is -1, so a pressed
+    // overlay is drawn at -0.2 - 0.2 = -0.4 (-0.5 in the frame that starts the
+    // sound), an untouched one at -0.2.
+    capture_twelve_frames("held");
+    for (int k = 0; k < 12; ++k) {
+        slot_list.at(k).sound = static_cast<float>(k);
+        slot_list.at(k).channel = -1;
+    }
+    load_wav(10, 441000);  // ten seconds: it plays on through all the frames
+    lift_all();
+    app_state.at(0).pointer_count = 1;
+    touch(0, 120, 282, 1, 1);  // the middle of slot 10's face, bottom row
+    set_timer_phase(1350, 1800);
+    const int under = face_under_overlay(34, 30, 0);
+    plat_set_clear_colour(0);
+
+    generate_board_sounds();
+    EXPECT_EQ(slot_list.at(10).channel, 2) << "started in the first progress frame";
+    EXPECT_EQ(plat_sound_playing(2), 1);
+    EXPECT_EQ(plat_sound_playing(3), 0) << "not started again while it played";
+    for (int k = 0; k < 12; ++k) {
+        if (k != 10) {
+            EXPECT_EQ(slot_list.at(k).channel, -1) << "slot " << k;
+        }
+    }
+
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(testing::Message() << "the progress frame of slot " << i);
+        ASSERT_NO_FATAL_FAILURE(show_captured_frame("held", i + 1));
+        const int colour = i >= 10 ? static_cast<int>(sound_type_colour(slot_list.at(10).kind)) : 0;
+        const float alpha = i == 0 ? -0.5f : -0.4f;
+        EXPECT_TRUE(colour_near(plat_test_read_pixel(120, 282), blend(under, colour, alpha), 2));
+        // Slot 9 beside it, untouched, at the busy look's plain blend.
+        const int beside = i >= 9 ? static_cast<int>(sound_type_colour(slot_list.at(9).kind)) : 0;
+        EXPECT_TRUE(colour_near(plat_test_read_pixel(40, 282), blend(under, beside, -0.2f), 2));
+    }
+
+    load_slot_sounds();
+    EXPECT_EQ(slot_list.at(10).channel, -1) << "the next frame starts the new sound at once";
 }
 
 TEST_F(BoardSounds, EachSlotsWaveLevelIsTenAboveItsDraw) {
