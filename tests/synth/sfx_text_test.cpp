@@ -161,6 +161,22 @@ TEST_F(SfxText, ParserRepairsEmptyFieldsAndCountsThem) {
     }
 }
 
+TEST_F(SfxText, FieldsAfterTheTwentyThirdHaveNoEffect) {
+    // The board's last field and anything after it are read by nobody: the
+    // record is that of the first 23 fields alone.
+    const std::string first23 = "1,0.05,0.02,0.43,0.01,0,0.6,0.25,0.2,0.4,0.9,0.6,0.1,0.9,0.2,0.8,0.3,1,0.5,1,0.25,0.5,-0.5";
+    sfx_params alone = fresh_record();
+    ASSERT_EQ(parse_sfx_params(alone, PlatStr(first23.c_str())), 1);
+    for (const char* tail : {",0.000", ",0.9", ",7,-1,0.5", ",nan,,x,"}) {
+        sfx_params record = fresh_record();
+        ASSERT_EQ(parse_sfx_params(record, PlatStr((first23 + tail).c_str())), 1) << tail;
+        EXPECT_EQ(parameters_of(record), parameters_of(alone)) << tail;
+        EXPECT_EQ(record.wave_type, 1) << tail;
+    }
+    EXPECT_EQ(alone.highpass_cutoff, 0.5f);
+    EXPECT_EQ(alone.highpass_sweep, -0.5f);
+}
+
 TEST_F(SfxText, ATooShortTextLeavesTheRecordAsItWas) {
     for (const char* text : {"", ",", ",1,2", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22"}) {
         sfx_params record = marked_record();
