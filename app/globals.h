@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/app_records.h"
-#include "library/library_records.h"
+#include "app/library_records.h"
 #include "platform/plat.h"
 
 // Arrays, in the order the program sets them up.

@@ -6,7 +6,7 @@
 #include "app/log_line.h"
 #include "app/toolbar.h"
 #include "app/touch.h"
-#include "synth/board_sounds.h"
+#include "app/board_sounds.h"
 
 float startup_settings() {
     plat_settings.screen_width = 240;

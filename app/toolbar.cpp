@@ -1,7 +1,7 @@
 #include "app/toolbar.h"
 
 #include "app/globals.h"
-#include "synth/board_sounds.h"
+#include "app/board_sounds.h"
 
 float button_touch_state(float pointer, const struct rect_button& r) {
     const struct touch_state& t = touch_state.at(plat_trunc(pointer), 0);

@@ -23,3 +23,33 @@ function(tembrel_link_folder_library name)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()
 endfunction()
+
+# Links an executable with the whole program, layer by layer from the top
+# (library, app, synth, data, platform). The platform calls a few routines of
+# the program upward (its entry, platform information, call-by-name table and
+# shut-down glue); the app library named once more after the platform resolves
+# those calls without the libraries depending on each other.
+function(tembrel_link_program target)
+  target_link_libraries(${target} PRIVATE tembrel_library tembrel_platform tembrel_app)
+endfunction()
+
+# The folder libraries stand in layers, each linking only the ones below it, so
+# the link has no cycle. Fails the configuration when one links upward.
+function(tembrel_check_layers)
+  set(layers tembrel_platform tembrel_data tembrel_synth tembrel_app tembrel_library)
+  foreach(lib IN LISTS layers)
+    list(FIND layers ${lib} level)
+    get_target_property(kind ${lib} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(deps ${lib} LINK_LIBRARIES)
+    endif()
+    foreach(dep IN LISTS deps)
+      list(FIND layers "${dep}" dep_level)
+      if(dep_level GREATER_EQUAL level)
+        message(FATAL_ERROR "${lib} links ${dep}, which is not a layer below it")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -360,7 +360,8 @@ int plat_call_by_name(const char* name);
 // (declared above for PlatArr) void plat_report_bounds(int size0, int size1, int i, int j);
 
 // ---------------------------------------------------------------------------
-// Provided by the program: the platform calls these.
+// Provided by the program: the one call upward, from the platform into the
+// program. Executables resolve it at their link (tembrel_link_program).
 // ---------------------------------------------------------------------------
 
 // Answers platform-information keys; the platform asks "DEVICE".

@@ -9,7 +9,7 @@
 
 #include "app/board.h"
 #include "app/globals.h"
-#include "synth/board_sounds.h"
+#include "app/board_sounds.h"
 #include "tests/app/board_fixture.h"
 
 using board_test::blend;

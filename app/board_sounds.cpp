@@ -1,4 +1,4 @@
-#include "synth/board_sounds.h"
+#include "app/board_sounds.h"
 
 #include "app/board.h"
 #include "app/globals.h"

@@ -1,5 +1,5 @@
-// The records of the routine library. The global arrays that hold them are the
-// program's globals; the library's routines fill and process them.
+// The records of the routine library. They stand beside the globals, whose
+// arrays hold them; the library's routines fill and process them.
 #pragma once
 
 #include "platform/plat.h"
