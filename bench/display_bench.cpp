@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,24 @@ namespace {
 constexpr int kTitle = 0;
 constexpr int kButton = 1;
 
-void start_display() {
+std::string& device_root() {
     static std::string root;
-    if (root.empty()) {
+    return root;
+}
+
+void remove_device_root() {
+    std::error_code ignored;
+    std::filesystem::remove_all(device_root(), ignored);
+}
+
+void start_display() {
+    if (device_root().empty()) {
         char pattern[] = "/tmp/tembrel-bench-XXXXXX";
         const char* made = ::mkdtemp(pattern);
-        root = made != nullptr ? made : "/tmp";
-        plat_test_set_device_root(root.c_str());
+        if (made == nullptr) std::abort();
+        device_root() = made;
+        plat_test_set_device_root(made);
+        std::atexit(remove_device_root);
     }
     // Platform options for the display, for example "--scale 2" to measure the
     // scaled copy a desktop window at twice the size costs the software renderer.

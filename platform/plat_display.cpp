@@ -361,7 +361,9 @@ void plat_global_init(void*, int, const char* app_name) {
         const bool headless = plat_options.headless || headless_driver || !have_desktop_display();
         if (headless && !plat_options.headless && !headless_driver) {
             // Nothing will be seen: say why, so a run without a desktop is no mystery.
-            std::fprintf(stderr, "tembrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless\n");
+            std::fprintf(stderr,
+                         "tembrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless "
+                         "(Ctrl-C ends it; --frames N stops it after N frames)\n");
         }
         // Headless nothing is shown, and a scaled copy of every frame would only
         // cost time: the window there is as large as the back buffer.

@@ -3,6 +3,8 @@
 // script, and refuses to run unseen when the desktop display cannot be opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "support/device_fixture.h"
@@ -49,10 +51,31 @@ TEST_F(Binary, WithoutAWorkingDisplayItSaysSoAndExitsWithAnError) {
     EXPECT_NE(out.find("cannot open the display"), std::string::npos) << out;
 }
 
-TEST_F(Binary, WithNoDisplayNamedItRunsHeadless) {
+TEST_F(Binary, WithNoDisplayNamedItRunsHeadlessAndSaysHowToEndIt) {
     int status = -1;
     const std::string out = run("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY", "--fixed-step --frames 2", status);
     EXPECT_EQ(status, 0) << out;
+    // One line, telling a user at a terminal how the unseen board ends.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("running headless"), std::string::npos) << out;
+    EXPECT_NE(out.find("Ctrl-C"), std::string::npos) << out;
+    EXPECT_NE(out.find("--frames N"), std::string::npos) << out;
+}
+
+TEST_F(Binary, AHeadlessBoardEndsInTheOrderlyWayOnAnInterruptOrATerminate) {
+    for (const char* signal_name : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal_name);
+        int status = -1;
+        // The board runs without a frame limit until the signal comes.
+        const std::string out = run_command("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY timeout --preserve-status -s " +
+                                                std::string(signal_name) + " 3 '" TEMBREL_BINARY "' --root '" + root +
+                                                "' 2>&1",
+                                            &status);
+        EXPECT_EQ(status, 0) << out;
+        const std::string log = read_host_file(root + "/Temp/ErrorLog.txt");
+        EXPECT_NE(log.find("end of program: 0000 success"), std::string::npos) << log;
+        std::filesystem::remove(root + "/Temp/ErrorLog.txt");
+    }
 }
 
 }  // namespace
