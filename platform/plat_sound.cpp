@@ -165,7 +165,7 @@ int mixer_volume(float volume) {
 // size the chunk declares before it reads a byte of it, so every chunk up to
 // and including the samples must lie inside the file: a header of a few bytes
 // declaring gigabytes of samples is refused here.
-bool starts_as_wave(SDL_RWops* rw) {
+bool whole_wave_file(SDL_RWops* rw) {
     unsigned char head[12];
     if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) return false;
     if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
@@ -236,7 +236,7 @@ int plat_load_sound(const PlatStr& path, int sound, int buffer_count) {
         rw = SDL_RWFromFile(host.c_str(), "rb");
     }
     if (rw == nullptr) return 0;
-    if (!starts_as_wave(rw)) {
+    if (!whole_wave_file(rw)) {
         SDL_RWclose(rw);
         return 0;
     }
