@@ -278,6 +278,8 @@ TEST_F(HostileFiles, AreRefusedQuicklyAndWithLittleMemory) {
             return INT_MIN;
         });
         ASSERT_TRUE(m.finished) << "the load did not finish within a minute";
+        std::printf("%-58s %7.3f ms CPU, peak %+7ld kB resident, %+7ld kB address space\n", c.what, m.load_cpu_ms,
+                    m.peak_resident_kb - empty.peak_resident_kb, m.peak_address_space_kb - empty.peak_address_space_kb);
         if (c.loader == Loader::pixel_text) {
             EXPECT_EQ(m.answer, -1);
             EXPECT_EQ(m.error_code, 0) << "the decoder sets no error code";
