@@ -28,3 +28,10 @@ function(tembrel_add_test_suite name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${TEMBREL_TEST_TIMEOUT})
 endfunction()
+
+# A program that runs over stored inputs (a fuzzing harness's replay) as one
+# test, with the same time-out; it fails when the program does.
+function(tembrel_add_replay_test name target)
+  add_test(NAME ${name} COMMAND ${target} ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${TEMBREL_TEST_TIMEOUT})
+endfunction()

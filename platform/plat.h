@@ -452,10 +452,13 @@ void plat_poly_end();
 // The transparent colour of images made into sprites and fonts afterwards,
 // stored unchanged; a value outside 0..0xFFFFFF (such as -1) is none.
 void plat_set_transparent_colour(int colour);
+// The largest width and height of a sprite, an image or a render target, in
+// pixels.
+constexpr int plat_max_sprite_side = 8192;
 // Makes the sprite from width x height pixels 0xAABBGGRR (the first width x
 // height elements, row by row); pixels of the transparent colour become
 // transparent. Answers 1, or 0 when it made nothing (sprite outside 0..4095,
-// a size outside 1..8192, too few elements, no display).
+// a size outside 1..plat_max_sprite_side, too few elements, no display).
 int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int height);
 // First sprite number (0..4095) whose slot is empty; -1 when none is free.
 int plat_free_sprite_slot();
@@ -571,12 +574,14 @@ int plat_sound_playing(int channel);
 // ---------------------------------------------------------------------------
 // Device paths: "/" and "\" both separate; a path beginning with one of them
 // starts at the device's root, any other lies under the current folder; "."
-// and ".." are resolved and never lead above the root.
+// and ".." are resolved and never lead above the root. A path holding a NUL
+// byte names no file: it fails everywhere as a missing file does.
 
 // The current folder as a device path ("\" at start).
 PlatStr plat_current_dir();
 // A path beginning with neither slash nor backslash is appended to the current
-// folder after a backslash; any other replaces it. The folder is not checked.
+// folder after a backslash; any other replaces it. The folder is not checked;
+// a path holding a NUL byte leaves the current folder as it was (error 3).
 void plat_set_current_dir(const PlatStr& path);
 // 1 for an existing file that is not a folder, else 0.
 int plat_file_exists(const PlatStr& path);

@@ -17,7 +17,7 @@ constexpr int kSpriteSlots = 4096;
 constexpr int kRenderTargets = 32;
 constexpr int kFontSlots = 32;
 // Largest side of a sprite, an image or a render target, in pixels.
-constexpr int kMaxImageSide = 8192;
+constexpr int kMaxImageSide = plat_max_sprite_side;
 // Vertices one polygon batch holds; later vertices of the batch are dropped.
 constexpr int kMaxBatchVertices = 65536;
 

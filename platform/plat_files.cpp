@@ -42,9 +42,13 @@ void make_folder_path(const std::string& path) {
 }
 
 // Splits a device path into segments, resolving "." and ".." without ever
-// going above the root. A relative path starts at the current folder.
-std::vector<std::string> device_segments(const char* path, int length) {
-    std::vector<std::string> segments;
+// going above the root. A relative path starts at the current folder. A path
+// holding a NUL byte names nothing: the host would cut it at the NUL, after a
+// segment such as "..\0" had been kept as an ordinary name. False for such a
+// path, with no segments.
+bool device_segments(const char* path, int length, std::vector<std::string>& segments) {
+    segments.clear();
+    if (std::memchr(path, '\0', static_cast<size_t>(length)) != nullptr) return false;
     if (length == 0 || !is_separator(path[0])) segments = current_dir;
     int start = 0;
     for (int i = 0; i <= length; ++i) {
@@ -59,7 +63,7 @@ std::vector<std::string> device_segments(const char* path, int length) {
             segments.push_back(piece);
         }
     }
-    return segments;
+    return true;
 }
 
 struct Channel {
@@ -182,8 +186,10 @@ const std::string& plat_device_root_path() {
 }
 
 std::string plat_resolve_host_path(const PlatStr& device_path) {
+    std::vector<std::string> segments;
+    if (!device_segments(device_path.buf, device_path.length, segments)) return "";
     std::string host = plat_device_root_path();
-    for (const std::string& segment : device_segments(device_path.buf, device_path.length)) {
+    for (const std::string& segment : segments) {
         host += '/';
         host += segment;
     }
@@ -191,8 +197,10 @@ std::string plat_resolve_host_path(const PlatStr& device_path) {
 }
 
 std::string plat_device_key(const PlatStr& device_path) {
+    std::vector<std::string> segments;
+    if (!device_segments(device_path.buf, device_path.length, segments)) return "";
     std::string key;
-    for (const std::string& segment : device_segments(device_path.buf, device_path.length)) {
+    for (const std::string& segment : segments) {
         if (!key.empty()) key += '/';
         key += segment;
     }
@@ -221,8 +229,15 @@ PlatStr plat_current_dir() {
 }
 
 void plat_set_current_dir(const PlatStr& path) {
-    // A relative path lands below the current folder, an absolute one replaces it.
-    current_dir = device_segments(path.buf, path.length);
+    // A relative path lands below the current folder, an absolute one replaces
+    // it. A path that names nothing leaves the folder where it was, with the
+    // error of a missing file.
+    std::vector<std::string> segments;
+    if (!device_segments(path.buf, path.length, segments)) {
+        plat_set_error(3);
+        return;
+    }
+    current_dir = std::move(segments);
 }
 
 int plat_file_exists(const PlatStr& path) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,7 +25,49 @@ namespace {
 
 bool size_allowed(long long w, long long h) { return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide; }
 
+// libpng reports a fatal error by jumping back to the setjmp of the reader.
+void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet(png_structp, png_const_charp) {}
+
+struct PngSource {
+    const unsigned char* bytes;
+    size_t size;
+    size_t at;
+};
+
+void png_read_memory(png_structp png, png_bytep out, size_t count) {
+    PngSource* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->at) png_error(png, "read past the end");
+    std::memcpy(out, source->bytes + source->at, count);
+    source->at += count;
+}
+
+// Reads the chunks before the image data with the side limit as libpng's own
+// user limit, so that a PNG declaring a picture too large is refused at its
+// header, before anything is allocated for its pixels.
+bool png_header_allowed(const std::vector<unsigned char>& bytes) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource source{bytes.data(), bytes.size(), 0};
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_read_fn(png, &source, png_read_memory);
+    png_read_info(png, info);
+    const bool allowed = size_allowed(png_get_image_width(png, info), png_get_image_height(png, info));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return allowed;
+}
+
 bool decode_png(const std::vector<unsigned char>& bytes, RgbaImage& out) {
+    if (!png_header_allowed(bytes)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -77,6 +120,13 @@ unsigned char* decode_jpeg_raw(const unsigned char* bytes, unsigned long size, i
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
+    // The declared size is refused here, from the header: starting the
+    // decompression allocates buffers for the whole picture (for a progressive
+    // file, all of its coefficients).
+    if (!size_allowed(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
     info.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo writes the alpha byte as 255
     jpeg_start_decompress(&info);
     if (!size_allowed(info.output_width, info.output_height) || info.output_components != 4) {
@@ -111,7 +161,34 @@ bool decode_jpeg(const std::vector<unsigned char>& bytes, RgbaImage& out) {
     return true;
 }
 
+// The size a BMP declares, read from its headers as SDL's reader reads them:
+// 16-bit fields after a 12-byte header of the oldest kind, signed 32-bit ones
+// after any other (a negative height stores the rows top down). False when the
+// headers are too short to hold a size.
+bool bmp_declared_size(const std::vector<unsigned char>& bytes, long long& width, long long& height) {
+    auto le16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8); };
+    auto le32 = [&](size_t at) { return le16(at) | (le16(at + 2) << 16); };
+    if (bytes.size() < 18) return false;
+    if (le32(14) == 12) {
+        if (bytes.size() < 22) return false;
+        width = le16(18);
+        height = le16(20);
+        return true;
+    }
+    if (bytes.size() < 26) return false;
+    width = static_cast<int32_t>(le32(18));
+    height = static_cast<int32_t>(le32(22));
+    if (height < 0) height = -height;
+    return true;
+}
+
 bool decode_bmp(const std::vector<unsigned char>& bytes, RgbaImage& out) {
+    // SDL's reader allocates the whole surface before it reads a pixel, so the
+    // declared size is checked before SDL sees the file.
+    long long declared_width = 0, declared_height = 0;
+    if (!bmp_declared_size(bytes, declared_width, declared_height) || !size_allowed(declared_width, declared_height)) {
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) return false;
     SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);

@@ -18,7 +18,9 @@
 // Lines may come in any order of frames; events of one frame keep their order.
 // Words are separated by blanks or tabs; everything from "#" to the end of the
 // line is a comment, and blank lines are skipped. Any other line is an error,
-// reported with its line number, and the run does not start.
+// reported with its line number, and the run does not start; so is a line
+// holding a NUL byte anywhere (the numbers are read as C texts, which would
+// end at it).
 #include <SDL.h>
 
 #include <algorithm>
@@ -132,6 +134,7 @@ std::string script_parse(const std::string& text, std::vector<ScriptEvent>& out)
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
+        if (line.find('\0') != std::string::npos) return at_line(number, "a NUL byte has no place in a script");
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream in(line);

@@ -160,10 +160,29 @@ int mixer_volume(float volume) {
 
 // A RIFF/WAVE file starts "RIFF", a size, "WAVE". SDL_mixer would also decode
 // other formats; the platform loads WAVE files only.
-bool starts_as_wave(SDL_RWops* rw) {
+//
+// SDL's reader allocates each chunk it reads (the format, the samples) at the
+// size the chunk declares before it reads a byte of it, so every chunk up to
+// and including the samples must lie inside the file: a header of a few bytes
+// declaring gigabytes of samples is refused here.
+bool whole_wave_file(SDL_RWops* rw) {
     unsigned char head[12];
     if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) return false;
     if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
+    const Sint64 size = SDL_RWsize(rw);
+    if (size < 0) return false;
+    Sint64 at = sizeof head;
+    for (;;) {
+        unsigned char chunk[8];
+        if (size - at < 8 || SDL_RWseek(rw, at, RW_SEEK_SET) != at || SDL_RWread(rw, chunk, 1, sizeof chunk) != sizeof chunk) {
+            return false;  // no sample chunk inside the file
+        }
+        const Sint64 length = static_cast<Sint64>(chunk[4]) | (static_cast<Sint64>(chunk[5]) << 8) |
+                              (static_cast<Sint64>(chunk[6]) << 16) | (static_cast<Sint64>(chunk[7]) << 24);
+        if (length > size - at - 8) return false;
+        if (std::memcmp(chunk, "data", 4) == 0) break;
+        at += 8 + length + (length & 1);  // chunks keep an even alignment
+    }
     return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
 }
 
@@ -217,7 +236,7 @@ int plat_load_sound(const PlatStr& path, int sound, int buffer_count) {
         rw = SDL_RWFromFile(host.c_str(), "rb");
     }
     if (rw == nullptr) return 0;
-    if (!starts_as_wave(rw)) {
+    if (!whole_wave_file(rw)) {
         SDL_RWclose(rw);
         return 0;
     }

@@ -165,7 +165,8 @@ TEST_F(PixelSprite, AFailureAnswersMinusOneMakesNoSpriteAndStopsWhereItFailed) {
         {"a product of exactly 2^31", {65536, 32768, "FF0000FF", "--------"}, 5, 2},
         {"a line of 7 characters", {2, 2, "FF0000F", "--------"}, 5, 3},
         {"an empty line after a good one", {2, 2, "FF0000FF", "", "--------"}, 5, 4},
-        {"a side the platform refuses", {8193, 1, "FF0000FF", "--------"}, 5, 4},
+        {"a side the platform refuses, before a line is read", {8193, 1, "FF0000FF", "--------"}, 5, 2},
+        {"a height the platform refuses", {1, 8193, "FF0000FF", "--------"}, 5, 2},
         {"a sprite number beyond the platform's", {1, 1, "FF0000FF", "--------"}, 4096, 4},
     };
     for (const Case& c : cases) {
