@@ -178,7 +178,7 @@ void plat_font_size(float& width, float& height) {
 void plat_print_text(const PlatStr& text, int x, int y, int kerning) {
     const Font& f = fonts[current_font];
     if (!display.open || !f.atlas || f.atlas->texture == display.current) return;
-    blend_apply_to_texture(f.atlas->texture);
+    const FrameTint tint = blend_tint();
     long long pen = x;
     for (int i = 0; i < text.length; ++i) {
         const int code = static_cast<unsigned char>(text.buf[i]);
@@ -187,13 +187,13 @@ void plat_print_text(const PlatStr& text, int x, int y, int kerning) {
         if (kerning == 0) {
             const SDL_Rect src{cx, cy, f.cell_width, f.cell_height};
             const SDL_Rect dst{static_cast<int>(pen), y, f.cell_width, f.cell_height};
-            SDL_RenderCopy(display.renderer, f.atlas->texture, &src, &dst);
+            frame_copy(f.atlas, tint, &src, dst);
             pen += f.cell_width;
         } else {
             if (f.ink_width[code] > 0) {
                 const SDL_Rect src{cx + f.ink_left[code], cy, f.ink_width[code], f.cell_height};
                 const SDL_Rect dst{static_cast<int>(pen), y, f.ink_width[code], f.cell_height};
-                SDL_RenderCopy(display.renderer, f.atlas->texture, &src, &dst);
+                frame_copy(f.atlas, tint, &src, dst);
             }
             pen += ink_advance(f, code);
         }
