@@ -127,9 +127,10 @@ std::string open_display(bool headless, const char* title, int scale) {
         return problem;
     }
     // Headless pictures must come out the same on every machine: always the
-    // software renderer there. On the desktop a hardware renderer if there is one.
-    if (!headless) display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (display.renderer == nullptr) {
+    // software renderer there. On the desktop a hardware renderer if there is
+    // graphics hardware to draw it.
+    if (!headless) display.renderer = display_window_renderer(display.window, host_has_graphics_device());
+    if (display.renderer == nullptr && display.window != nullptr) {
         display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (display.renderer == nullptr) {

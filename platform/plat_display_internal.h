@@ -71,6 +71,18 @@ struct DisplayState {
 };
 extern DisplayState display;
 
+// The renderer for a desktop window (plat_renderer.cpp): SDL's accelerated
+// one when there is a graphics device and it is not a software rasteriser,
+// else SDL's software renderer. Switching from the accelerated renderer
+// replaces the window by a fresh one of the same title and size. Null when
+// neither can be had.
+SDL_Renderer* display_window_renderer(SDL_Window*& window, bool graphics_device);
+// The machine has a device that OpenGL could drive in hardware.
+bool host_has_graphics_device();
+// The renderer draws in software: SDL's own, or OpenGL on llvmpipe,
+// softpipe or swrast.
+bool renderer_is_software_rasteriser(SDL_Renderer* renderer);
+
 // Sets the renderer's target to the texture drawing currently goes to (after a
 // step that drew elsewhere).
 void display_restore_target();

@@ -1,0 +1,100 @@
+// The renderer of a desktop window, on an X server of the test's own (Xvfb,
+// where OpenGL can only be Mesa's software rasteriser): without a graphics
+// device SDL's software renderer is taken at once, and OpenGL is never
+// loaded; an accelerated renderer that turns out to be a software
+// rasteriser is given up for SDL's software renderer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/plat_display_internal.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+bool opengl_loaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    const std::string m = text.str();
+    return m.find("libGL.so") != std::string::npos || m.find("libGLX") != std::string::npos ||
+           m.find("libEGL") != std::string::npos;
+}
+
+bool draws_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The renderer fills its window with a colour and reads it back.
+Uint32 filled_pixel(SDL_Renderer* renderer) {
+    SDL_SetRenderDrawColor(renderer, 10, 200, 30, 255);
+    SDL_RenderClear(renderer);
+    Uint32 pixel = 0;
+    const SDL_Rect one{5, 5, 1, 1};
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    return pixel;
+}
+
+class RendererChoice : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.running()) << x.problem();
+        ::setenv("DISPLAY", x.display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("renderer choice", 0, 0, 240, 320, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    XvfbServer x;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+const Uint32 kGreen = 10u | (200u << 8) | (30u << 16) | (255u << 24);
+
+TEST_F(RendererChoice, WithoutAGraphicsDeviceTheSoftwareRendererComesWithoutOpenGL) {
+    renderer = display_window_renderer(window, false);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    EXPECT_TRUE(draws_in_software(renderer));
+    EXPECT_TRUE(renderer_is_software_rasteriser(renderer));
+    EXPECT_FALSE(opengl_loaded()) << "no OpenGL was tried on the way";
+    EXPECT_EQ(filled_pixel(renderer), kGreen);
+}
+
+TEST_F(RendererChoice, AnAcceleratedRendererOnASoftwareRasteriserIsReplaced) {
+    // SDL's accelerated renderer here is OpenGL on llvmpipe, softpipe or swrast.
+    SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    ASSERT_NE(accelerated, nullptr) << SDL_GetError();
+    EXPECT_FALSE(draws_in_software(accelerated));
+    EXPECT_TRUE(renderer_is_software_rasteriser(accelerated));
+    SDL_DestroyRenderer(accelerated);
+    SDL_DestroyWindow(window);
+    window = SDL_CreateWindow("renderer choice", 0, 0, 240, 320, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+
+    const Uint32 first_window = SDL_GetWindowID(window);
+    renderer = display_window_renderer(window, true);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(SDL_GetWindowID(window), first_window) << "a fresh window for the software renderer";
+    EXPECT_TRUE(draws_in_software(renderer));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 320);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "renderer choice");
+    EXPECT_EQ(filled_pixel(renderer), kGreen);
+}
+
+}  // namespace
