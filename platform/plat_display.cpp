@@ -303,8 +303,9 @@ void sleep_ms(double ms) {
 }
 
 // Waits until the frame interval since the previous frame is over: one sleep
-// while more than 7 ms remain, then short sleeps for the rest. A frame that came
-// late is not made up for by later, shorter ones (no frame is ever skipped).
+// while more than 7 ms remain, then one for the rest (each wake-up of an idle
+// board costs a little). A frame that came late is not made up for by later,
+// shorter ones (no frame is ever skipped).
 void pace() {
     if (plat_clock_is_manual()) return;  // a driven clock does not move by waiting
     double now = plat_clock_now_ms();
@@ -319,7 +320,7 @@ void pace() {
         remaining = pace_deadline_ms - plat_clock_now_ms();
     }
     while (remaining > 0) {
-        sleep_ms(remaining < 1.0 ? remaining : 1.0);
+        sleep_ms(remaining);
         remaining = pace_deadline_ms - plat_clock_now_ms();
     }
 }
