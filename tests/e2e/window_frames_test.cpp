@@ -30,9 +30,7 @@ TEST(WindowFrames, TheBoardInAWindowDrawsTheSameFramesAsHeadless) {
     const BinaryRun off_screen = run_tembrel(headless_args);
     ASSERT_EQ(off_screen.status, 0) << off_screen.err;
 
-    ::setenv("DISPLAY", x.display().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("SDL_VIDEODRIVER");
+    x.use_from_this_process();
     const BinaryRun on_screen = run_tembrel(args(window));
     ASSERT_EQ(on_screen.status, 0) << on_screen.err;
     EXPECT_EQ(on_screen.err.find("running headless"), std::string::npos) << on_screen.err;

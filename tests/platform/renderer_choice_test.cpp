@@ -15,7 +15,20 @@
 #include "platform/plat_display_internal.h"
 #include "support/xvfb_server.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// Mesa's OpenGL driver keeps a few bytes it never frees once it is unloaded;
+// the leak check of the sanitizer build looks away while it is in use.
+struct OpenGlDriverAtWork {
+#if defined(__SANITIZE_ADDRESS__)
+    OpenGlDriverAtWork() { __lsan_disable(); }
+    ~OpenGlDriverAtWork() { __lsan_enable(); }
+#endif
+};
 
 bool opengl_loaded() {
     std::ifstream maps("/proc/self/maps");
@@ -45,8 +58,7 @@ class RendererChoice : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(x.running()) << x.problem();
-        ::setenv("DISPLAY", x.display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        x.use_from_this_process();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("renderer choice", 0, 0, 240, 320, 0);
         ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -54,7 +66,7 @@ class RendererChoice : public ::testing::Test {
     void TearDown() override {
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
     }
     XvfbServer x;
     SDL_Window* window = nullptr;
@@ -74,6 +86,7 @@ TEST_F(RendererChoice, WithoutAGraphicsDeviceTheSoftwareRendererComesWithoutOpen
 
 TEST_F(RendererChoice, AnAcceleratedRendererOnASoftwareRasteriserIsReplaced) {
     // SDL's accelerated renderer here is OpenGL on llvmpipe, softpipe or swrast.
+    [[maybe_unused]] const OpenGlDriverAtWork driver;
     SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     ASSERT_NE(accelerated, nullptr) << SDL_GetError();
     EXPECT_FALSE(draws_in_software(accelerated));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 XvfbServer::XvfbServer() {
     // Xvfb picks a free display number itself and writes it to the pipe once
@@ -55,6 +56,13 @@ XvfbServer::XvfbServer() {
     pid_ = pid;
     display_ = number.substr(0, number.find('\n'));
     display_.insert(display_.begin(), ':');
+}
+
+void XvfbServer::use_from_this_process() const {
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tembrel-test-bus", 0);
 }
 
 XvfbServer::~XvfbServer() {

@@ -20,6 +20,11 @@ class XvfbServer {
     // The value for DISPLAY, such as ":3".
     const std::string& display() const { return display_; }
     pid_t pid() const { return pid_; }
+    // Makes SDL in this process and the programs it starts use this server:
+    // DISPLAY names it, no Wayland or headless driver is chosen, and a session
+    // bus that tests do not have is not looked for (without an address libdbus
+    // tries to launch one, and leaks a little when it cannot).
+    void use_from_this_process() const;
 
   private:
     pid_t pid_ = -1;
