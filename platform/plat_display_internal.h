@@ -199,9 +199,9 @@ bool image_write_bmp(const std::string& host_path, const unsigned char* rgba, in
 // Fonts (plat_fonts.cpp)
 // ---------------------------------------------------------------------------
 
-// Makes the default font in slot 0; false (with a line on standard error) when
-// the font file cannot be read.
-bool fonts_make_default();
+// Gives slot 0 the default font, drawn when the slot is first used (a line on
+// standard error then if the font file cannot be read).
+void fonts_make_default();
 // Empties every font slot; slot 0 becomes current.
 void fonts_reset_all();
 
