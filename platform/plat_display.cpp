@@ -54,7 +54,6 @@ bool have_desktop_display() {
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
-
 void release_display() {
     if (!display.open) return;
     draw_reset_all();
@@ -280,8 +279,13 @@ void draw_close_box(int out_w, int out_h) {
     }
 }
 
-void present() {
-    const bool kept = frame_finish();
+// Shows the back buffer in the window; `kept` tells that it holds the frame
+// the window last showed (frame_finish). From a frame's presentation until
+// the next frame's drawing first reaches the back buffer (nothing in
+// plat_show_frame after the presentation makes it), the back buffer still
+// holds the presented frame, so that a repaint can show it again with
+// present_back_buffer(false).
+void present_back_buffer(bool kept) {
     SDL_SetRenderTarget(display.renderer, nullptr);
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(display.renderer, &out_w, &out_h);
@@ -296,6 +300,8 @@ void present() {
     SDL_RenderPresent(display.renderer);
     display_restore_target();
 }
+
+void present() { present_back_buffer(frame_finish()); }
 
 void sleep_ms(double ms) {
     if (ms <= 0) return;

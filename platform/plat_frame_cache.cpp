@@ -299,9 +299,9 @@ bool frame_finish() {
     return same;
 }
 
-bool frame_window_holds(bool kept, int out_w, int out_h, bool close_box) {
+bool frame_window_holds(bool frame_kept, int out_w, int out_h, bool close_box) {
     const WindowPixels now{display.software, out_w, out_h, close_box};
-    const bool holds = kept && window_pixels.valid && now.valid && window_pixels.width == out_w &&
+    const bool holds = frame_kept && window_pixels.valid && now.valid && window_pixels.width == out_w &&
                        window_pixels.height == out_h && window_pixels.close_box == close_box;
     window_pixels = now;
     return holds;
