@@ -107,7 +107,7 @@ std::string open_display(bool headless, const char* title, int scale) {
         bool opened = false;
         for (const std::string& driver : drivers) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (display_start_desktop_video() == 0) {
                 opened = true;
                 break;
             }

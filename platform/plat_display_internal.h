@@ -71,6 +71,9 @@ struct DisplayState {
 };
 extern DisplayState display;
 
+// SDL_InitSubSystem(SDL_INIT_VIDEO) for a desktop window (plat_renderer.cpp),
+// with the window system's input method opened in the C locale.
+int display_start_desktop_video();
 // The renderer for a desktop window (plat_renderer.cpp): SDL's accelerated
 // one when there is a graphics device and it is not a software rasteriser,
 // else SDL's software renderer. Switching from the accelerated renderer
@@ -144,7 +147,7 @@ bool frame_finish();
 // software renderer; a hardware renderer's buffer is undefined after each).
 // Otherwise the caller copies the back buffer into the window, and the window
 // counts as holding that frame from then on.
-bool frame_window_holds(bool kept, int out_w, int out_h, bool close_box);
+bool frame_window_holds(bool frame_kept, int out_w, int out_h, bool close_box);
 // Starts the next frame: the back buffer cleared in the colour 0x00BBGGRR.
 void frame_begin(int clear_colour);
 // Forgets every list (the display closes or starts afresh).

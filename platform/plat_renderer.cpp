@@ -1,4 +1,5 @@
-// The choice of SDL's renderer for a desktop window. SDL's accelerated
+// What a desktop window costs to set up: the start of SDL's video, and the
+// choice of SDL's renderer for the window. SDL's accelerated
 // renderer draws through OpenGL; on a machine without a graphics device the
 // OpenGL driver is itself a software rasteriser (Mesa's llvmpipe, softpipe or
 // swrast), which costs more than a hundred milliseconds and tens of megabytes
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +28,26 @@ SDL_Renderer* software_renderer(SDL_Window* window) {
 }
 
 }  // namespace
+
+int display_start_desktop_video() {
+    // SDL opens the window system's input method in the user's locale; with
+    // X11 that reads the locale's compose table, some 10 ms for a UTF-8
+    // locale. The platform reads keys by scan code and never text input, for
+    // which alone the input method is there: it is opened in the C locale,
+    // in which the rest of the process runs anyway, and the environment is
+    // left as it was.
+    const char* before = std::getenv("LC_ALL");
+    const bool was_set = before != nullptr;
+    const std::string value = was_set ? before : "";
+    ::setenv("LC_ALL", "C", 1);
+    const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (was_set) {
+        ::setenv("LC_ALL", value.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
+    return rc;
+}
 
 // OpenGL drives graphics hardware only through a kernel device: a DRM node
 // (Mesa's drivers) or NVIDIA's own nodes. Without any, OpenGL can only be

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -108,6 +109,30 @@ TEST_F(RendererChoice, AnAcceleratedRendererOnASoftwareRasteriserIsReplaced) {
     EXPECT_EQ(h, 320);
     EXPECT_STREQ(SDL_GetWindowTitle(window), "renderer choice");
     EXPECT_EQ(filled_pixel(renderer), kGreen);
+}
+
+// SDL's video starts for the window with the environment and the process's
+// locale left as they were, whatever LC_ALL held.
+TEST(DesktopVideo, StartsWithTheEnvironmentAndTheLocaleAsTheyWere) {
+    XvfbServer x;
+    ASSERT_TRUE(x.running()) << x.problem();
+    x.use_from_this_process();
+    ::setenv("LANG", "C.UTF-8", 1);
+    for (const char* lc_all : {static_cast<const char*>(nullptr), "C.UTF-8"}) {
+        if (lc_all == nullptr) {
+            ::unsetenv("LC_ALL");
+        } else {
+            ::setenv("LC_ALL", lc_all, 1);
+        }
+        ASSERT_EQ(display_start_desktop_video(), 0) << SDL_GetError();
+        EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+        if (lc_all == nullptr) {
+            EXPECT_EQ(std::getenv("LC_ALL"), nullptr);
+        } else {
+            EXPECT_STREQ(std::getenv("LC_ALL"), lc_all);
+        }
+        SDL_Quit();
+    }
 }
 
 }  // namespace
