@@ -1,10 +1,10 @@
 // What a desktop window costs to set up: the start of SDL's video, and the
-// choice of SDL's renderer for the window. SDL's accelerated
-// renderer draws through OpenGL; on a machine without a graphics device the
-// OpenGL driver is itself a software rasteriser (Mesa's llvmpipe, softpipe or
-// swrast), which costs more than a hundred milliseconds and tens of megabytes
-// to start and spreads a tiny 240 x 320 frame over a thread per core. SDL's
-// own software renderer draws the same pictures for far less there.
+// choice of SDL's renderer for the window. SDL's accelerated renderer draws
+// through OpenGL; on a machine without a graphics device the OpenGL driver is
+// itself a software rasteriser (Mesa's llvmpipe, softpipe or swrast), which
+// costs more than a hundred milliseconds and tens of megabytes to start and
+// spreads a tiny 240 x 320 frame over a thread per core. SDL's own software
+// renderer draws the same pictures for far less there.
 #include <SDL.h>
 
 #include <algorithm>
