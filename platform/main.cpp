@@ -48,7 +48,7 @@ namespace {
 const char kUsage[] =
     "usage: tembrel [--root DIR] [--device PocketPC|Smartphone|NAME] [--scale N] [--headless]\n"
     "               [--script FILE] [--fixed-step] [--frames N] [--record-audio FILE.wav]\n"
-    "               [--capture N,M,...] [--capture-to PATTERN%d.png]\n";
+    "               [--capture N,M,...] [--capture-to PATTERN%d.png] [--draw-every-frame]\n";
 
 }  // namespace
 

@@ -761,6 +761,9 @@ int plat_test_read_pixel(int x, int y);
 int plat_test_read_alpha(int x, int y);
 // Frames presented since the display started.
 int plat_test_frames_presented();
+// Frames presented since the display started whose pixels were kept from
+// the frame before, because they drew exactly the same.
+int plat_test_frames_reused();
 // 1 while the display is open headless.
 int plat_test_display_is_headless();
 // Parses an input script as --script would; answers "" or "line N: problem".

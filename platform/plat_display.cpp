@@ -54,17 +54,6 @@ bool have_desktop_display() {
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
-void set_draw_colour(int colour, Uint8 alpha) {
-    SDL_SetRenderDrawColor(display.renderer, static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>((colour >> 8) & 0xFF),
-                           static_cast<Uint8>((colour >> 16) & 0xFF), alpha);
-}
-
-void fill_current_with_clear_colour() {
-    SDL_SetRenderDrawBlendMode(display.renderer, SDL_BLENDMODE_NONE);
-    set_draw_colour(clear_colour, 255);
-    SDL_RenderClear(display.renderer);
-}
-
 void release_display() {
     if (!display.open) return;
     draw_reset_all();
@@ -118,7 +107,7 @@ std::string open_display(bool headless, const char* title, int scale) {
         bool opened = false;
         for (const std::string& driver : drivers) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (display_start_desktop_video() == 0) {
                 opened = true;
                 break;
             }
@@ -137,9 +126,10 @@ std::string open_display(bool headless, const char* title, int scale) {
         return problem;
     }
     // Headless pictures must come out the same on every machine: always the
-    // software renderer there. On the desktop a hardware renderer if there is one.
-    if (!headless) display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (display.renderer == nullptr) {
+    // software renderer there. On the desktop a hardware renderer if there is
+    // graphics hardware to draw it.
+    if (!headless) display.renderer = display_window_renderer(display.window, host_has_graphics_device());
+    if (display.renderer == nullptr && display.window != nullptr) {
         display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (display.renderer == nullptr) {
@@ -186,7 +176,7 @@ void reset_display_state() {
     display.current = display.back_buffer->texture;
     SDL_SetRenderTarget(display.renderer, display.current);
     clear_colour = 0;
-    fill_current_with_clear_colour();
+    frame_clear(clear_colour);
     escape_quits = true;
     // The close box is for devices with a touch screen; the platform asks once.
     close_box_allowed = !plat_platform_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
@@ -243,6 +233,7 @@ std::string apply_run_options() {
     run.capture_pattern = plat_options.capture_pattern;
     run.stop_after_frames = plat_options.stop_after_frames;
     run.fixed_step = plat_options.fixed_step;
+    frame_allow_reuse(!plat_options.draw_every_frame);
     // The fixed-step clock starts at 0, so that a headless run with it sees the
     // same times, seeds the same random numbers and draws the same frames
     // every time.
@@ -288,20 +279,29 @@ void draw_close_box(int out_w, int out_h) {
     }
 }
 
-void present() {
+// Shows the back buffer in the window; `kept` tells that it holds the frame
+// the window last showed (frame_finish). From a frame's presentation until
+// the next frame's drawing first reaches the back buffer (nothing in
+// plat_show_frame after the presentation makes it), the back buffer still
+// holds the presented frame, so that a repaint can show it again with
+// present_back_buffer(false).
+void present_back_buffer(bool kept) {
     SDL_SetRenderTarget(display.renderer, nullptr);
-    SDL_RenderSetViewport(display.renderer, nullptr);
-    SDL_SetTextureBlendMode(display.back_buffer->texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(display.back_buffer->texture, 255);
-    SDL_SetTextureColorMod(display.back_buffer->texture, 255, 255, 255);
-    SDL_RenderCopy(display.renderer, display.back_buffer->texture, nullptr, nullptr);
-    if (display_close_box_active()) {
-        int out_w = 0, out_h = 0;
-        SDL_GetRendererOutputSize(display.renderer, &out_w, &out_h);
-        draw_close_box(out_w, out_h);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(display.renderer, &out_w, &out_h);
+    if (!frame_window_holds(kept, out_w, out_h, display_close_box_active())) {
+        SDL_RenderSetViewport(display.renderer, nullptr);
+        SDL_SetTextureBlendMode(display.back_buffer->texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(display.back_buffer->texture, 255);
+        SDL_SetTextureColorMod(display.back_buffer->texture, 255, 255, 255);
+        SDL_RenderCopy(display.renderer, display.back_buffer->texture, nullptr, nullptr);
+        if (display_close_box_active()) draw_close_box(out_w, out_h);
     }
     SDL_RenderPresent(display.renderer);
+    display_restore_target();
 }
+
+void present() { present_back_buffer(frame_finish()); }
 
 void sleep_ms(double ms) {
     if (ms <= 0) return;
@@ -309,8 +309,9 @@ void sleep_ms(double ms) {
 }
 
 // Waits until the frame interval since the previous frame is over: one sleep
-// while more than 7 ms remain, then short sleeps for the rest. A frame that came
-// late is not made up for by later, shorter ones (no frame is ever skipped).
+// while more than 7 ms remain, then one for the rest (each wake-up of an idle
+// board costs a little). A frame that came late is not made up for by later,
+// shorter ones (no frame is ever skipped).
 void pace() {
     if (plat_clock_is_manual()) return;  // a driven clock does not move by waiting
     double now = plat_clock_now_ms();
@@ -325,7 +326,7 @@ void pace() {
         remaining = pace_deadline_ms - plat_clock_now_ms();
     }
     while (remaining > 0) {
-        sleep_ms(remaining < 1.0 ? remaining : 1.0);
+        sleep_ms(remaining);
         remaining = pace_deadline_ms - plat_clock_now_ms();
     }
 }
@@ -338,6 +339,7 @@ void display_restore_target() {
 
 bool display_read_rgba(SDL_Texture* texture, int x, int y, int w, int h, unsigned char* out) {
     if (!display.open || texture == nullptr) return false;
+    if (texture == display.back_buffer->texture) frame_flush();
     SDL_SetRenderTarget(display.renderer, texture);
     const SDL_Rect area{x, y, w, h};
     const int rc = SDL_RenderReadPixels(display.renderer, &area, SDL_PIXELFORMAT_RGBA32, out, w * 4);
@@ -389,9 +391,7 @@ void plat_show_frame() {
     present();
     ++frames_presented;
     if (run.capture_frames.count(frames_presented) != 0) capture_back_buffer(frames_presented);
-    SDL_SetRenderTarget(display.renderer, display.back_buffer->texture);
-    fill_current_with_clear_colour();
-    display_restore_target();
+    frame_begin(clear_colour);
 
     const double now = plat_clock_now_ms();
     last_frame_ms = now - last_present_ms;
@@ -453,7 +453,7 @@ void plat_set_screen_size(int width, int height, int) {
 void plat_set_clear_colour(int colour) {
     clear_colour = colour & 0xFFFFFF;
     if (!display.open) return;
-    fill_current_with_clear_colour();
+    frame_clear(clear_colour);
 }
 
 void plat_display_switch_noop(int) {}

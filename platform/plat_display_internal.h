@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,15 +29,21 @@ constexpr int kMaxBatchVertices = 65536;
 // One texture of the renderer, shared by whoever draws it or into it (a sprite
 // slot and a render target can hold the same one). It is destroyed when the
 // last holder lets go, and never outlives the renderer: the display empties
-// every table before it destroys the renderer.
+// every table before it destroys the renderer. Its serial number is never
+// given to another texture; edits counts the drawing done into it.
 struct PlatTexture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    PlatTexture(SDL_Texture* t, int w, int h) : texture(t), width(w), height(h) {}
+    std::uint64_t serial;
+    std::uint64_t edits = 0;
+    PlatTexture(SDL_Texture* t, int w, int h) : texture(t), width(w), height(h), serial(++made) {}
     ~PlatTexture();
     PlatTexture(const PlatTexture&) = delete;
     PlatTexture& operator=(const PlatTexture&) = delete;
+
+  private:
+    static inline std::uint64_t made = 0;
 };
 using TextureRef = std::shared_ptr<PlatTexture>;
 
@@ -64,6 +71,21 @@ struct DisplayState {
 };
 extern DisplayState display;
 
+// SDL_InitSubSystem(SDL_INIT_VIDEO) for a desktop window (plat_renderer.cpp),
+// with the window system's input method opened in the C locale.
+int display_start_desktop_video();
+// The renderer for a desktop window (plat_renderer.cpp): SDL's accelerated
+// one when there is a graphics device and it is not a software rasteriser,
+// else SDL's software renderer. Switching from the accelerated renderer
+// replaces the window by a fresh one of the same title and size. Null when
+// neither can be had.
+SDL_Renderer* display_window_renderer(SDL_Window*& window, bool graphics_device);
+// The machine has a device that OpenGL could drive in hardware.
+bool host_has_graphics_device();
+// The renderer draws in software: SDL's own, or OpenGL on llvmpipe,
+// softpipe or swrast.
+bool renderer_is_software_rasteriser(SDL_Renderer* renderer);
+
 // Sets the renderer's target to the texture drawing currently goes to (after a
 // step that drew elsewhere).
 void display_restore_target();
@@ -82,11 +104,58 @@ struct BlendState {
     bool opaque = true;
 };
 extern BlendState blend;
-// Applies the blend value to a texture about to be drawn: opaque drawing still
+// How a fill, a line or a clear colours its pixels: blend mode and colour.
+struct FramePaint {
+    SDL_BlendMode mode;
+    Uint8 r, g, b, a;
+};
+// How a texture is laid on: blend mode, strength and colour modulation.
+struct FrameTint {
+    SDL_BlendMode mode;
+    Uint8 alpha, r, g, b;
+};
+// The blend value for a texture about to be drawn: opaque drawing still
 // honours the texture's own alpha (transparent pixels stay transparent).
-void blend_apply_to_texture(SDL_Texture* texture, Uint8 r = 255, Uint8 g = 255, Uint8 b = 255);
-// Sets the renderer's draw colour and blend mode for a fill in colour 0x00BBGGRR.
-void blend_apply_to_fill(int colour);
+FrameTint blend_tint(Uint8 r = 255, Uint8 g = 255, Uint8 b = 255);
+// The blend value for a fill in colour 0x00BBGGRR.
+FramePaint blend_paint(int colour);
+
+// ---------------------------------------------------------------------------
+// The frame (plat_frame_cache.cpp)
+// ---------------------------------------------------------------------------
+
+// Drawing on the current target. On the back buffer it waits in the frame's
+// list until its pixels are needed; on a render target it is done at once.
+void frame_fill_rect(const FramePaint& paint, const SDL_Rect& rect);
+void frame_draw_line(const FramePaint& paint, int x1, int y1, int x2, int y2);
+void frame_clear(int colour);  // the whole target, opaque, colour 0x00BBGGRR
+void frame_copy(const TextureRef& texture, const FrameTint& tint, const SDL_Rect* src, const SDL_Rect& dst);
+void frame_copy_f(const TextureRef& texture, const FrameTint& tint, const SDL_FRect& dst);
+void frame_copy_ex_f(const TextureRef& texture, const FrameTint& tint, const SDL_FRect& dst, double angle,
+                     SDL_RendererFlip flip);
+void frame_geometry(const TextureRef& texture, SDL_BlendMode mode, const SDL_Vertex* vertices, int count,
+                    const int* indices, int index_count);
+// Rasterises the frame's pending drawing (before the back buffer is read).
+void frame_flush();
+// Makes the back buffer hold the frame about to be presented. True when the
+// frame drew exactly what the previous one did and the kept pixels stand.
+bool frame_finish();
+// Whether the window's pixels can stay as they are for the frame about to be
+// presented: true when the frame kept its pixels (frame_finish), the window
+// holds them from the last presentation with the same output size and close
+// box, and the renderer keeps the window's pixels between presentations (SDL's
+// software renderer; a hardware renderer's buffer is undefined after each).
+// Otherwise the caller copies the back buffer into the window, and the window
+// counts as holding that frame from then on.
+bool frame_window_holds(bool frame_kept, int out_w, int out_h, bool close_box);
+// Starts the next frame: the back buffer cleared in the colour 0x00BBGGRR.
+void frame_begin(int clear_colour);
+// Forgets every list (the display closes or starts afresh).
+void frame_reset();
+// Off: every frame is rasterised anew, even one that repeats the last.
+void frame_allow_reuse(bool on);
+// The current render target was drawn into (plat_draw.cpp).
+void draw_note_target_changed();
 
 // ---------------------------------------------------------------------------
 // Sprites (plat_draw.cpp)
@@ -133,9 +202,9 @@ bool image_write_bmp(const std::string& host_path, const unsigned char* rgba, in
 // Fonts (plat_fonts.cpp)
 // ---------------------------------------------------------------------------
 
-// Makes the default font in slot 0; false (with a line on standard error) when
-// the font file cannot be read.
-bool fonts_make_default();
+// Gives slot 0 the default font, drawn when the slot is first used (a line on
+// standard error then if the font file cannot be read).
+void fonts_make_default();
 // Empties every font slot; slot 0 becomes current.
 void fonts_reset_all();
 

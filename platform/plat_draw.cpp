@@ -110,20 +110,24 @@ void draw_reset_all() {
     for (RenderTarget& t : targets) t = RenderTarget{};
     batch = PolyBatch{};
     white_texture.reset();
+    frame_reset();
     display.current_target = -1;
     display.current = display.back_buffer ? display.back_buffer->texture : nullptr;
     display_restore_target();
 }
 
-void blend_apply_to_texture(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 b) {
-    SDL_SetTextureBlendMode(texture, blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode);
-    SDL_SetTextureAlphaMod(texture, blend.strength);
-    SDL_SetTextureColorMod(texture, r, g, b);
+FrameTint blend_tint(Uint8 r, Uint8 g, Uint8 b) {
+    return FrameTint{blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode, blend.strength, r, g, b};
 }
 
-void blend_apply_to_fill(int colour) {
-    SDL_SetRenderDrawBlendMode(display.renderer, blend.mode);
-    SDL_SetRenderDrawColor(display.renderer, channel(colour, 0), channel(colour, 8), channel(colour, 16), blend.strength);
+FramePaint blend_paint(int colour) {
+    return FramePaint{blend.mode, channel(colour, 0), channel(colour, 8), channel(colour, 16), blend.strength};
+}
+
+void draw_note_target_changed() {
+    if (display.current_target >= 0 && display.current_target < kRenderTargets && targets[display.current_target].texture) {
+        ++targets[display.current_target].texture->edits;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -167,15 +171,13 @@ void plat_fill_rect(int x, int y, int width, int height, int colour) {
     if (x1 > hi) x1 = hi;
     if (y1 > hi) y1 = hi;
     if (x1 <= x0 || y1 <= y0) return;
-    blend_apply_to_fill(colour);
     const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-    SDL_RenderFillRect(display.renderer, &r);
+    frame_fill_rect(blend_paint(colour), r);
 }
 
 void plat_draw_line(int x1, int y1, int x2, int y2, int colour) {
     if (!display.open) return;
-    blend_apply_to_fill(colour);
-    SDL_RenderDrawLine(display.renderer, x1, y1, x2, y2);
+    frame_draw_line(blend_paint(colour), x1, y1, x2, y2);
 }
 
 // ---------------------------------------------------------------------------
@@ -185,9 +187,8 @@ void plat_draw_line(int x1, int y1, int x2, int y2, int colour) {
 void plat_draw_sprite(int sprite, int x, int y) {
     SpriteSlot* s = sprite_slot(sprite);
     if (!drawable(s)) return;
-    blend_apply_to_texture(s->texture->texture);
     const SDL_Rect dst{x, y, s->texture->width, s->texture->height};
-    SDL_RenderCopy(display.renderer, s->texture->texture, nullptr, &dst);
+    frame_copy(s->texture, blend_tint(), nullptr, dst);
 }
 
 // A negative width or height mirrors the sprite into the area left of x or
@@ -195,7 +196,6 @@ void plat_draw_sprite(int sprite, int x, int y) {
 void plat_draw_sprite_stretched(int sprite, int x, int y, int width, int height) {
     SpriteSlot* s = sprite_slot(sprite);
     if (!drawable(s) || width == 0 || height == 0) return;
-    blend_apply_to_texture(s->texture->texture);
     int flip = SDL_FLIP_NONE;
     SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)};
     if (width < 0) {
@@ -209,10 +209,9 @@ void plat_draw_sprite_stretched(int sprite, int x, int y, int width, int height)
         flip |= SDL_FLIP_VERTICAL;
     }
     if (flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(display.renderer, s->texture->texture, nullptr, &dst);
+        frame_copy_f(s->texture, blend_tint(), dst);
     } else {
-        SDL_RenderCopyExF(display.renderer, s->texture->texture, nullptr, &dst, 0.0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        frame_copy_ex_f(s->texture, blend_tint(), dst, 0.0, static_cast<SDL_RendererFlip>(flip));
     }
 }
 
@@ -231,11 +230,10 @@ void plat_draw_sprite_rotozoom(int sprite, int x, int y, float angle, float zoom
     const float cy = static_cast<float>(y) + h * 0.5f;
     const float z = std::fabs(zoom);
     const SDL_FRect dst{cx - w * z * 0.5f, cy - h * z * 0.5f, w * z, h * z};
-    blend_apply_to_texture(s->texture->texture);
     const SDL_RendererFlip flip =
         zoom < 0 ? static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL) : SDL_FLIP_NONE;
     // SDL turns clockwise for positive angles.
-    SDL_RenderCopyExF(display.renderer, s->texture->texture, nullptr, &dst, -static_cast<double>(angle), nullptr, flip);
+    frame_copy_ex_f(s->texture, blend_tint(), dst, -static_cast<double>(angle), flip);
 }
 
 // Frames are cut from the sprite row by row, each frame_width x frame_height of
@@ -250,8 +248,7 @@ void plat_draw_anim_frame(int sprite, int frame, int x, int y) {
     if (per_row < 1 || rows < 1 || frame >= per_row * rows) return;
     const SDL_Rect src{(frame % per_row) * fw, (frame / per_row) * fh, fw, fh};
     const SDL_Rect dst{x, y, fw, fh};
-    blend_apply_to_texture(s->texture->texture);
-    SDL_RenderCopy(display.renderer, s->texture->texture, &src, &dst);
+    frame_copy(s->texture, blend_tint(), &src, dst);
 }
 
 void plat_set_transparent_colour(int colour) { transparent_colour = colour; }
@@ -335,13 +332,8 @@ void plat_poly_end() {
         if (!white_texture) return;
     }
     const TextureRef& t = textured ? s->texture : white_texture;
-    SDL_Texture* texture = t->texture;
+    const SDL_BlendMode mode = blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode;
     const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
-    // The strength rides on the vertex colours; the texture's own modulation
-    // stays neutral so it is not applied twice.
-    SDL_SetTextureBlendMode(texture, blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
     // Untextured, the white texture is laid over the batch's bounding box.
     float min_x = batch.vertices[0].x, max_x = min_x, min_y = batch.vertices[0].y, max_y = min_y;
     for (const PolyVertex& p : batch.vertices) {
@@ -372,11 +364,14 @@ void plat_poly_end() {
         }
     }
     if (!turned) {
-        SDL_RenderGeometry(display.renderer, texture, vs.data(), n, indices.data(), static_cast<int>(indices.size()));
+        frame_geometry(t, mode, vs.data(), n, indices.data(), static_cast<int>(indices.size()));
         return;
     }
+    const int one_triangle[3] = {0, 1, 2};
     for (size_t k = 0; k + 2 < indices.size(); k += 3) {
-        SDL_RenderGeometry(display.renderer, texture, vs.data(), n, &indices[k], 3);
+        const SDL_Vertex corners[3] = {vs[static_cast<size_t>(indices[k])], vs[static_cast<size_t>(indices[k + 1])],
+                                       vs[static_cast<size_t>(indices[k + 2])]};
+        frame_geometry(t, mode, corners, 3, one_triangle, 3);
     }
 }
 

@@ -28,6 +28,10 @@ struct Font {
 };
 Font fonts[kFontSlots];
 int current_font = 0;
+// The default font is drawn when slot 0 is first used, not at start-up:
+// rendering its 256 characters would hold up the first frame of a program
+// that may never print a text.
+bool default_font_due = false;
 
 // Codes 128..159 as Windows-1252 shows them; 0 where the code page has no character.
 const unsigned kWindows1252High[32] = {
@@ -85,6 +89,7 @@ bool install_font(int slot, const unsigned char* rgba, int atlas_width, int atla
     f.atlas = display_texture_from_rgba(rgba, atlas_width, atlas_height);
     if (!f.atlas) return false;
     fonts[slot] = std::move(f);
+    if (slot == 0) default_font_due = false;
     return true;
 }
 
@@ -95,9 +100,7 @@ int ink_advance(const Font& f, int code) {
     return f.ink_width[code] + 1;
 }
 
-}  // namespace
-
-bool fonts_make_default() {
+bool make_default_font() {
     if (!display.open) return false;
     // The font is read whole first: through a file stream, FreeType's many
     // small reads and seeks would each be a system call.
@@ -155,9 +158,22 @@ bool fonts_make_default() {
     return ok;
 }
 
+const Font& font_in_use() {
+    if (current_font == 0 && default_font_due) {
+        default_font_due = false;
+        make_default_font();
+    }
+    return fonts[current_font];
+}
+
+}  // namespace
+
+void fonts_make_default() { default_font_due = display.open; }
+
 void fonts_reset_all() {
     for (Font& f : fonts) f = Font{};
     current_font = 0;
+    default_font_due = false;
 }
 
 void plat_set_font(int font) {
@@ -170,15 +186,15 @@ void plat_set_font(int font) {
 
 // An empty slot has cells of 0 x 0.
 void plat_font_size(float& width, float& height) {
-    const Font& f = fonts[current_font];
+    const Font& f = font_in_use();
     width = f.atlas ? static_cast<float>(f.cell_width) : 0.0f;
     height = f.atlas ? static_cast<float>(f.cell_height) : 0.0f;
 }
 
 void plat_print_text(const PlatStr& text, int x, int y, int kerning) {
-    const Font& f = fonts[current_font];
+    const Font& f = font_in_use();
     if (!display.open || !f.atlas || f.atlas->texture == display.current) return;
-    blend_apply_to_texture(f.atlas->texture);
+    const FrameTint tint = blend_tint();
     long long pen = x;
     for (int i = 0; i < text.length; ++i) {
         const int code = static_cast<unsigned char>(text.buf[i]);
@@ -187,13 +203,13 @@ void plat_print_text(const PlatStr& text, int x, int y, int kerning) {
         if (kerning == 0) {
             const SDL_Rect src{cx, cy, f.cell_width, f.cell_height};
             const SDL_Rect dst{static_cast<int>(pen), y, f.cell_width, f.cell_height};
-            SDL_RenderCopy(display.renderer, f.atlas->texture, &src, &dst);
+            frame_copy(f.atlas, tint, &src, dst);
             pen += f.cell_width;
         } else {
             if (f.ink_width[code] > 0) {
                 const SDL_Rect src{cx + f.ink_left[code], cy, f.ink_width[code], f.cell_height};
                 const SDL_Rect dst{static_cast<int>(pen), y, f.ink_width[code], f.cell_height};
-                SDL_RenderCopy(display.renderer, f.atlas->texture, &src, &dst);
+                frame_copy(f.atlas, tint, &src, dst);
             }
             pen += ink_advance(f, code);
         }
@@ -201,7 +217,7 @@ void plat_print_text(const PlatStr& text, int x, int y, int kerning) {
 }
 
 int plat_text_width(const PlatStr& text, int kerning) {
-    const Font& f = fonts[current_font];
+    const Font& f = font_in_use();
     if (!f.atlas) return 0;
     long long width = 0;
     for (int i = 0; i < text.length; ++i) {

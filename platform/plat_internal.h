@@ -20,6 +20,7 @@ struct PlatOptions {
     std::string record_audio;     // --record-audio FILE: the mixer's output as a WAV file
     std::string capture_frames;   // --capture LIST: frame numbers to save as pictures
     std::string capture_pattern;  // --capture-to PATTERN: host path with %d for the frame
+    bool draw_every_frame = false;  // --draw-every-frame: rasterise a frame that repeats the last one anew
 };
 extern PlatOptions plat_options;
 

@@ -20,7 +20,7 @@ struct OptionSpec {
 const OptionSpec kOptions[] = {
     {"--root", true},   {"--device", true},     {"--scale", true},        {"--headless", false},
     {"--script", true}, {"--fixed-step", false}, {"--frames", true},      {"--record-audio", true},
-    {"--capture", true}, {"--capture-to", true},
+    {"--capture", true}, {"--capture-to", true}, {"--draw-every-frame", false},
 };
 
 bool parse_whole(const std::string& text, int low, int high, int& out) {
@@ -54,6 +54,8 @@ std::string apply(const std::string& name, const std::string& value) {
         plat_options.capture_frames = value;
     } else if (name == "--capture-to") {
         plat_options.capture_pattern = value;
+    } else if (name == "--draw-every-frame") {
+        plat_options.draw_every_frame = true;
     }
     return "";
 }

@@ -203,10 +203,11 @@ void plat_sound_init() {
     // No changes allowed: SDL converts to whatever the hardware wants, so the
     // mixer, its recording and the loaded sounds keep one known format.
     if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16LSB, kMixChannels, kMixFrames, nullptr, 0) != 0) {
+        // The audio subsystem stays up until the shut-down: stopping it waits
+        // for SDL's device watch thread to wake (a tenth of a second with
+        // ALSA), which here would hold up the first frame.
         device = Device::silent;
         say_silent(Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audio_subsystem_started = false;
         return;
     }
     Mix_AllocateChannels(kMixerChannels);

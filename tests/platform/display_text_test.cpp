@@ -87,6 +87,21 @@ std::string font_image() {
     return bmp_bytes(image);
 }
 
+// The default font is drawn only when slot 0 is first used: a font loaded
+// into slot 0 before that stays, and a fresh start brings the default back.
+TEST_F(Text, AFontLoadedIntoSlotZeroBeforeItsFirstUseStays) {
+    write_host_file(root + "/font.bmp", font_image());
+    ASSERT_EQ(plat_load_font(PlatStr("/font.bmp"), 0), 1);
+    float w = 0, h = 0;
+    plat_font_size(w, h);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 4);
+    EXPECT_EQ(plat_text_width(PlatStr("Hello"), 0), 5 * 4);
+    start("");
+    plat_font_size(w, h);
+    EXPECT_EQ(w, 7);
+}
+
 TEST_F(Text, AFontImageBecomesAFontWithTheTransparentColourApplied) {
     write_host_file(root + "/font.bmp", font_image());
     plat_set_transparent_colour(0xFF00FF);

@@ -16,6 +16,9 @@ struct BinaryRun {
 // waits at most timeout_seconds and gathers its output.
 BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_seconds = 60);
 
+// The bytes of a host file, "" when it cannot be read.
+std::string file_bytes(const std::string& path);
+
 // A scratch folder on the host, removed when the object goes.
 class ScratchFolder {
   public:

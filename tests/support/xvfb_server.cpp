@@ -1,0 +1,72 @@
+#include "support/xvfb_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+XvfbServer::XvfbServer() {
+    // Xvfb picks a free display number itself and writes it to the pipe once
+    // it accepts connections, so several servers of parallel tests never meet.
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        problem_ = "no pipe";
+        return;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+        }
+        const std::string fd = std::to_string(ready[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    if (pid < 0) {
+        ::close(ready[0]);
+        problem_ = "cannot fork";
+        return;
+    }
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{ready[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char chunk[32];
+        const ssize_t n = ::read(ready[0], chunk, sizeof chunk);
+        if (n <= 0) break;  // the server ended before it was ready
+        number.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        problem_ = "Xvfb did not start (is the xvfb package installed?)";
+        return;
+    }
+    pid_ = pid;
+    display_ = number.substr(0, number.find('\n'));
+    display_.insert(display_.begin(), ':');
+}
+
+void XvfbServer::use_from_this_process() const {
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tembrel-test-bus", 0);
+}
+
+XvfbServer::~XvfbServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+}
