@@ -736,6 +736,9 @@ const char* plat_device_root();
 PlatStr plat_host_path(const PlatStr& device_path);
 // The platform type os_system_parameters_info answers.
 void plat_test_set_platform_type(const char* type);
+// The host folder whose power supplies (one folder each, with "type" and
+// "capacity" files) the battery charge is read from; nullptr: the host's own.
+void plat_test_set_power_supply_folder(const char* host_folder);
 // The local time os_local_time answers (nullptr: the real clock again).
 void plat_test_set_local_time(const os_calendar_time* fixed);
 // Closes the sound device as the end of the program does (finishing its
