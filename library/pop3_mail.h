@@ -9,7 +9,20 @@
 #include "platform/plat.h"
 
 // How long the greeting and each reply may take to start arriving, in
-// milliseconds. A wait that runs out counts as a failed receive.
+// milliseconds: 30000 unless lowered (servers hold back their answer to a
+// password for up to 15 s after failed logins). A wait that runs out leaves
+// the connection out of step, since the late reply would be read as the next
+// command's: the connection is given up at once (QUIT sent, its reply not
+// waited for, the connection closed), and the command answers "-FAIL ?".
+//
+// How long a login can take: the lookup and the connect end within 5 s, and
+// the first wait that runs out ends the login. Against a server that accepts
+// the connection and then says nothing, a login therefore ends after 5 s plus
+// one wait: 35 s with the default. However slowly a server answers, a login
+// waits for at most four replies (the greeting, USER, PASS and, after a
+// refusal, QUIT), so it ends within 5 s plus four waits (125 s with the
+// default), and each line sent may add up to 5 s while the server takes in
+// no data.
 extern int32_t pop3_reply_timeout_ms;
 
 // Connects (within 5000 ms), reads the greeting and logs in. Answers 1 when the
@@ -26,7 +39,7 @@ PlatStr pop3_message_subject(int32_t n);
 float pop3_quit();
 // Sends one command line (without its line end) and answers the reply as it
 // first arrives: "" when the send failed or the server closed the connection,
-// "-FAIL ?" when the receive failed or no reply came in time. A line holding a
-// CR, LF or NUL is not sent (it would carry a second command) and counts as a
-// failed send.
+// "-FAIL ?" when the receive failed or no reply came in time (the connection
+// is then given up, see above). A line holding a CR, LF or NUL is not sent (it
+// would carry a second command) and counts as a failed send.
 PlatStr pop3_command(const PlatStr& line);

@@ -636,11 +636,11 @@ int plat_net_init();
 // Stops the socket layer once; the last stop closes every open connection.
 // Answers 1, or 0 when the layer was not started.
 int plat_net_shutdown();
-// Connects to host (a name or a numeric address) and port, waiting at most
-// timeout_ms milliseconds for the connect (a name is resolved first, within
-// the resolver's own time limits). Answers the connection number, or -1 when
-// the layer is not started, the host cannot be resolved, the peer refuses or
-// the time runs out.
+// Connects to host (a name or a numeric address) and port; looking the name
+// up and connecting take at most timeout_ms milliseconds together. A numeric
+// address is used as it is, without asking a resolver. Answers the connection
+// number, or -1 when the layer is not started, the host cannot be resolved,
+// the peer refuses or the time runs out.
 int plat_tcp_connect(const PlatStr& host, int port, int timeout_ms);
 // Sends all of the text's bytes, waiting at most 5000 ms for room to send.
 // Answers the bytes sent (the text's length), or -1 when not all could be
@@ -653,6 +653,10 @@ int plat_tcp_send(int socket, const PlatStr& data);
 int plat_tcp_receive(int socket, PlatStr& data, int max_bytes);
 // Closes the connection. Answers 1, or 0 when it was no open connection.
 int plat_tcp_close(int socket);
+// Test seam: host names are looked up through this name server ("address"
+// or "address:port", e.g. "127.0.0.1:5353") in place of the system's;
+// nullptr brings the system's back. The program never calls it.
+void plat_test_set_name_server(const char* address);
 
 // ---------------------------------------------------------------------------
 // Data pool
@@ -738,6 +742,9 @@ const char* plat_device_root();
 PlatStr plat_host_path(const PlatStr& device_path);
 // The platform type os_system_parameters_info answers.
 void plat_test_set_platform_type(const char* type);
+// The host folder whose power supplies (one folder each, with "type" and
+// "capacity" files) the battery charge is read from; nullptr: the host's own.
+void plat_test_set_power_supply_folder(const char* host_folder);
 // The local time os_local_time answers (nullptr: the real clock again).
 void plat_test_set_local_time(const os_calendar_time* fixed);
 // Closes the sound device as the end of the program does (finishing its

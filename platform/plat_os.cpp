@@ -20,6 +20,9 @@ char coredll_module;
 bool fixed_time_set = false;
 os_calendar_time fixed_time;
 
+// Where the host's power supplies are described (tests point elsewhere).
+std::string power_supply_folder = "/sys/class/power_supply";
+
 bool same_name_ignoring_case(const char16_t* wide, const char* ascii) {
     if (wide == nullptr) return false;
     size_t i = 0;
@@ -70,12 +73,12 @@ int kernel_io_control(unsigned code, void*, unsigned, void* out, unsigned out_si
 
 // The charge of the host's first battery in percent, or 255 without one.
 int battery_percent() {
-    DIR* dir = opendir("/sys/class/power_supply");
+    DIR* dir = opendir(power_supply_folder.c_str());
     if (dir == nullptr) return 255;
     int percent = 255;
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        const std::string base = std::string("/sys/class/power_supply/") + entry->d_name;
+        const std::string base = power_supply_folder + "/" + entry->d_name;
         std::ifstream type_file(base + "/type");
         std::string type;
         if (!std::getline(type_file, type) || type != "Battery") continue;
@@ -140,6 +143,10 @@ void os_local_time(os_calendar_time& out) {
 }
 
 void plat_test_set_platform_type(const char* type) { plat_options.platform_type = type == nullptr ? "" : type; }
+
+void plat_test_set_power_supply_folder(const char* host_folder) {
+    power_supply_folder = host_folder != nullptr ? host_folder : "/sys/class/power_supply";
+}
 
 void plat_test_set_local_time(const os_calendar_time* fixed) {
     fixed_time_set = fixed != nullptr;

@@ -2,12 +2,19 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/platform_info.h"
 #include "support/device_fixture.h"
 
-class PlatformInfoTest : public DeviceTest {};
+class PlatformInfoTest : public DeviceTest {
+  protected:
+    void TearDown() override {
+        plat_test_set_power_supply_folder(nullptr);
+        DeviceTest::TearDown();
+    }
+};
 
 TEST_F(PlatformInfoTest, AnswersByKeyWhateverTheCase) {
     struct Case {
@@ -80,6 +87,27 @@ TEST_F(PlatformInfoTest, BatteryIsAPercentageAndUnknownReadsAsFull) {
     unsigned char status[56];
     os_get_system_power_status_ex2(status, 56, 1);
     EXPECT_EQ(percent, status[2] == 255 ? 100 : status[2]);
+}
+
+TEST_F(PlatformInfoTest, BatteryAnswersTheChargeAndFullWhenTheChargeIsUnknown) {
+    // Power supplies as the host describes them, one folder each.
+    const std::string supplies = root + "/power";
+    const auto supply = [&](const std::string& name, const std::string& type, const char* capacity) {
+        std::filesystem::create_directories(supplies + "/" + name);
+        write_host_file(supplies + "/" + name + "/type", type + "\n");
+        if (capacity != nullptr) write_host_file(supplies + "/" + name + "/capacity", std::string(capacity) + "\n");
+    };
+    supply("AC", "Mains", nullptr);
+    plat_test_set_power_supply_folder(supplies.c_str());
+    unsigned char status[56];
+    os_get_system_power_status_ex2(status, 56, 1);
+    EXPECT_EQ(status[2], 255) << "no battery: the charge is unknown";
+    EXPECT_STREQ(plat_platform_info(PlatStr("BATTERY")).c_str(), "100");
+
+    supply("BAT0", "Battery", "57");
+    os_get_system_power_status_ex2(status, 56, 1);
+    EXPECT_EQ(status[2], 57);
+    EXPECT_STREQ(plat_platform_info(PlatStr("battery")).c_str(), "57");
 }
 
 TEST_F(PlatformInfoTest, BuildTexts) {

@@ -292,6 +292,23 @@ TEST_F(Circles, AFilledCircleHasOneColourAtItsPlace) {
     expect_disc(120, 160, 40, kRed);
 }
 
+TEST_F(Circles, AFilledCircleIsThirtySixTrianglesTenDegreesWide) {
+    // A circle of radius 4000 whose rim at 7.5 degrees crosses the screen. Ten
+    // degree chords pass 7.5 degrees at 0.99714 of the radius (3988.6), chords
+    // of 15 degrees would pass it at 0.99144 (3965.8): between the two the
+    // circle is filled.
+    const double a = 7.5 * 3.14159265358979 / 180.0;
+    const double cx = 120 - 3977 * std::cos(a);
+    const double cy = 160 - 3977 * std::sin(a);
+    draw_gradient_circle(static_cast<float>(cx), static_cast<float>(cy), 4000, kRed, kBlue, -1, 0, 0, 0, 0, 1);
+    const auto at = [&](double r, int colour) {
+        return pixel_near(static_cast<int>(cx + r * std::cos(a)), static_cast<int>(cy + r * std::sin(a)), colour);
+    };
+    EXPECT_TRUE(at(3977, kRed)) << "between the two kinds of chord";
+    EXPECT_TRUE(at(3940, kRed)) << "inside both";
+    EXPECT_TRUE(at(4010, kBackground)) << "outside the circle";
+}
+
 TEST_F(Circles, TheScaleMultipliesAboutTheScreenOrigin) {
     draw_gradient_circle_stepped(60, 80, 20, kGreen, kGreen, -1, 10, 2);
     expect_disc(120, 160, 40, kGreen);

@@ -87,6 +87,19 @@ TEST_F(DragItems, APressHoldAndReleaseReportThePositionAndTheDistanceDragged) {
     }
 }
 
+TEST_F(DragItems, AReleaseTakesTheFractionWhereTheFingerLifts) {
+    make_items(1);
+    touch(0, 35, 20, 1, 0);  // pressed at a quarter of the width
+    process_drag_items(0);
+    touch(0, 60, 20, 1, 1);  // held at a half
+    process_drag_items(0);
+    touch(0, 85, 20, 0, 1);  // lifted at three quarters
+    process_drag_items(0);
+    const drag_item& d = drag_item_list.at(0);
+    EXPECT_EQ(d.state, 3);
+    EXPECT_FLOAT_EQ(d.touch_fraction, 0.75f);
+}
+
 TEST_F(DragItems, LeavingWhileHeldIsIdleAtOnceWithoutARelease) {
     make_items(1);
     touch(0, 35, 20, 1, 0);

@@ -90,6 +90,37 @@ TEST_F(GridMap, WallsGrowFromTheSpiralAsTheDrawsTurnThem) {
     }
 }
 
+TEST_F(GridMap, AWallWithTwoWaysOpenTurnsRightOrLeftAsDrawn) {
+    // 9 x 9 with gap 1, walls laid by the caller ('#') around a free band
+    // whose middle column (4, 3..5) is a wall. The runs and the stub fall on
+    // the border (five draws of 0). The spiral stands on the border at (2, 0),
+    // (4, 0) and (6, 0), where nothing is open (a start draw each), passes the
+    // free cells of the band and stands on (4, 4): started downwards (draw 1),
+    // where up and down are walls and both sides are open. Turning right,
+    // heading down on a screen whose y grows downwards, is going towards -x;
+    // turning left is going towards +x. Two cells on, nothing is open.
+    const char* const band[] = {"#########", "#########", "#.......#", "#...#...#", "#...#...#",
+                                "#...#...#", "#.......#", "#########", "#########"};
+    struct Case {
+        const char* what;
+        int turn;  // the draw: 0 turns right, 2 turns left
+        const char* middle_row;
+    };
+    const Case cases[] = {{"a turn to the right", 0, "#.###...#"}, {"a turn to the left", 2, "#...###.#"}};
+    for (const Case& c : cases) {
+        PlatArr<float> grid = grid_of(9, 9, 5);
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 9; ++x) grid.at(x, y) = band[y][x] == '#' ? 1 : 5;
+        }
+        script({0, 0, 0, 0, 0, 1, 1, 1, 1, c.turn});
+        generate_grid_map(grid, 1);
+        std::string want;
+        for (int y = 0; y < 9; ++y) want += std::string(y == 4 ? c.middle_row : band[y]) + "\n";
+        EXPECT_EQ(picture(grid, 5), want) << c.what;
+        EXPECT_TRUE(sentinel_is_next()) << c.what;
+    }
+}
+
 TEST_F(GridMap, SideRunsAndBottomStubsFollowTheirDraws) {
     // A gap of 100 puts the spiral's first step beyond the grid, so only the
     // border, the runs and the stubs are laid. 12 x 13: two rounds of side

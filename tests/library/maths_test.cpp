@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "app/globals.h"
@@ -64,6 +66,30 @@ TEST(FastRoots, EstimatesWithinTheirErrorAndTheWorkedValues) {
     // The estimate is always from below after the Newton step, so 1/estimate
     // is never below the true root.
     EXPECT_GE(fast_sqrt(2.0f), std::sqrt(2.0f));
+}
+
+uint32_t bits_of(float x) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+TEST(FastRoots, TheEstimateStartsFromItsOwnConstantBitForBit) {
+    // Worked out from the steps one single-precision rounding at a time, with
+    // the constant 0x5F3759D5; the widely quoted 0x5F3759DF gives other bits
+    // for each of these inverses.
+    struct Bits {
+        float x;
+        uint32_t inverse, root;
+    };
+    const Bits cases[] = {
+        {1.0f, 0x3F7F910Eu, 0x3F803791u},  {4.0f, 0x3EFF910Eu, 0x40003791u},   {0.25f, 0x3FFF910Eu, 0x3F003791u},
+        {10.0f, 0x3EA1A193u, 0x404ABBB3u}, {100.0f, 0x3DCC7B7Au, 0x41203FA2u},
+    };
+    for (const Bits& c : cases) {
+        EXPECT_EQ(bits_of(fast_inv_sqrt(c.x)), c.inverse) << c.x;
+        EXPECT_EQ(bits_of(fast_sqrt(c.x)), c.root) << c.x;
+    }
 }
 
 TEST(Angles, DirectionsBetweenPointsAreClockwiseOnTheScreen) {

@@ -1,6 +1,6 @@
 // The mail check against a real POP3 server on loopback: what the client
 // sends, what it makes of the answers, what it logs, and how it copes with
-// servers that refuse, close, fall silent or send too much.
+// servers that refuse, close, fall silent, answer late or send too much.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "library/pop3_mail.h"
-#include "support/device_fixture.h"
+#include "support/loopback_name_server.h"
 #include "support/loopback_server.h"
+#include "tests/library/pop3_fixture.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-bool starts_with(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 // A mailbox as a POP3 server keeps it: each message is its header lines, a
 // blank line and its body lines, all ended by CR LF.
@@ -107,51 +102,6 @@ Lines with_login(Lines more) {
     all.insert(all.end(), more.begin(), more.end());
     return all;
 }
-
-class Pop3Test : public DeviceTest {
-  protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        pop3_socket = -1;
-        pop3_reply_timeout_ms = 10000;
-        app_state.at(0).platform_name = "IPHONE";  // so that log lines reach standard output
-        plat_test_set_local_time(&kNoon);
-        testing::internal::CaptureStdout();
-        capturing_ = true;
-    }
-    void TearDown() override {
-        if (pop3_socket != -1) pop3_quit();
-        while (plat_net_shutdown() == 1) {
-        }
-        if (capturing_) testing::internal::GetCapturedStdout();
-        pop3_reply_timeout_ms = 10000;
-        DeviceTest::TearDown();
-    }
-
-    // The texts of the log lines written so far (what stands inside the braces).
-    Lines logged() {
-        const std::string out = testing::internal::GetCapturedStdout();
-        capturing_ = false;
-        const std::string prefix = "[APP] 12:00:00: {";
-        Lines texts;
-        size_t at = 0;
-        while ((at = out.find(prefix, at)) != std::string::npos) {
-            const size_t start = at + prefix.size();
-            const size_t next = out.find(prefix, start);
-            const size_t end = (next == std::string::npos ? out.size() : next) - 2;  // before "}\n"
-            texts.push_back(out.substr(start, end - start));
-            at = start;
-        }
-        return texts;
-    }
-
-    float login(int port, const char* user = "alice", const char* password = "s3cret") {
-        return pop3_login(PlatStr("127.0.0.1"), port, PlatStr(user), PlatStr(password));
-    }
-
-    static constexpr os_calendar_time kNoon{126, 5, 1, 12, 0, 0};
-    bool capturing_ = false;
-};
 
 Mailbox three_messages() {
     Mailbox box;
@@ -334,9 +284,30 @@ TEST_F(Pop3Test, NoServerAtAllIsAFailedLoginWithNothingLogged) {
     EXPECT_EQ(login(refusing.port()), 0.0f);
     EXPECT_EQ(pop3_socket, -1);
     EXPECT_EQ(plat_net_shutdown(), 0) << "the socket layer is stopped again";
-    EXPECT_EQ(pop3_login(PlatStr("no-such-host.invalid"), 110, PlatStr("alice"), PlatStr("s3cret")), 0.0f);
+    // A name that the name server says does not exist.
+    LoopbackNameServer names(LoopbackNameServer::Names{});
+    plat_test_set_name_server(names.address().c_str());
+    EXPECT_EQ(pop3_login(PlatStr("nowhere.tembrel.test"), 110, PlatStr("alice"), PlatStr("s3cret")), 0.0f);
+    EXPECT_GE(names.queries(), 1);
     EXPECT_EQ(pop3_socket, -1);
+    EXPECT_EQ(plat_net_shutdown(), 0);
     EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(Pop3Test, ALookupThatIsNeverAnsweredEndsTheLoginWithinTheConnectsFiveSeconds) {
+    LoopbackNameServer names(LoopbackNameServer::Names{}, LoopbackNameServer::Mode::silent);
+    plat_test_set_name_server(names.address().c_str());
+    float answer = 1;
+    const long long ms = milliseconds_of(
+        [&] { answer = pop3_login(PlatStr("mail.tembrel.test"), 110, PlatStr("alice"), PlatStr("s3cret")); });
+    EXPECT_EQ(answer, 0.0f);
+    EXPECT_GE(names.queries(), 1) << "the lookup went to the silent name server";
+    EXPECT_GE(ms, 4900);
+    EXPECT_LE(ms, 6000) << "the lookup is part of the connect's 5000 ms";
+    EXPECT_EQ(pop3_socket, -1);
+    EXPECT_EQ(plat_net_shutdown(), 0);
+    EXPECT_TRUE(logged().empty());
+    RecordProperty("milliseconds", static_cast<int>(ms));
 }
 
 TEST_F(Pop3Test, AServerThatClosesEarlyGivesAFailedLogin) {
@@ -380,30 +351,165 @@ TEST_F(Pop3Test, AServerThatClosesAfterTheLoginGivesNegativeAnswers) {
     EXPECT_EQ(pop3_socket, -1);
 }
 
-TEST_F(Pop3Test, AServerThatNeverAnswersRunsOutOfTime) {
-    pop3_reply_timeout_ms = 200;
+TEST_F(Pop3Test, TheReplyWaitIsThirtySecondsUnlessLowered) { EXPECT_EQ(pop3_reply_timeout_ms, 30000); }
+
+TEST_F(Pop3Test, AGreetingThatNeverComesEndsTheLoginAfterOneWait) {
+    pop3_reply_timeout_ms = 2000;
     bool closed = false;
-    {
-        // No greeting and no reply: USER fails, QUIT is tried, the connection goes.
-        LoopbackServer server([&](LoopbackPeer& peer) { closed = peer.wait_for_close(); });
-        EXPECT_EQ(login(server.port()), 0.0f);
-        EXPECT_EQ(pop3_socket, -1);
+    LoopbackServer server([&](LoopbackPeer& peer) { closed = peer.wait_for_close(); });
+    float answer = 1;
+    const long long ms = milliseconds_of([&] { answer = login(server.port()); });
+    EXPECT_EQ(answer, 0.0f);
+    EXPECT_EQ(pop3_socket, -1);
+    EXPECT_EQ(plat_net_shutdown(), 0) << "the socket layer is stopped again";
+    server.finish();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(server.transcript(), Lines{"QUIT"}) << "no USER after a greeting that never came";
+    // One wait, not one for the greeting, one for USER and one for QUIT.
+    EXPECT_GE(ms, 2000);
+    EXPECT_LT(ms, 5000);
+    EXPECT_EQ(logged(), Lines{"Send: QUIT"}) << "nothing was received";
+}
+
+// Sends the greeting only once the client has sent a line, so that it comes
+// after any wait of the client's however slow the machine is, and then
+// answers as a POP3 server does, the lines already read included: USER +OK,
+// PASS +OK for "s3cret" and else -ERR, STAT three messages, QUIT +OK bye.
+void greet_late(LoopbackPeer& peer) {
+    std::string line;
+    if (!peer.read_line(line)) return;
+    peer.send_text("+OK POP3 ready\r\n");
+    do {
+        if (starts_with(line, "USER ")) peer.send_text("+OK\r\n");
+        if (starts_with(line, "PASS ")) {
+            peer.send_text(line == "PASS s3cret" ? "+OK maildrop locked and ready\r\n" : "-ERR wrong password\r\n");
+        }
+        if (line == "STAT") peer.send_text("+OK 3 300\r\n");
+        if (line == "QUIT") peer.send_text("+OK bye\r\n");
+    } while (peer.read_line(line));
+}
+
+TEST_F(Pop3Test, ASlowGreetingIsAFailedLoginWhateverThePassword) {
+    pop3_reply_timeout_ms = 1000;
+    for (const char* password : {"wrong", "s3cret"}) {
+        LoopbackServer server(greet_late);
+        EXPECT_EQ(login(server.port(), "alice", password), 0.0f) << password;
+        EXPECT_EQ(pop3_socket, -1) << password;
+        EXPECT_EQ(plat_net_shutdown(), 0) << password;
+        // Nothing is sent or read on the connection that was given up.
+        EXPECT_EQ(pop3_message_count(), 0) << password;
+        EXPECT_STREQ(pop3_message_subject(1).c_str(), "0") << password;
         server.finish();
-        EXPECT_TRUE(closed);
-        EXPECT_EQ(server.transcript(), (Lines{"USER alice", "QUIT"}));
+        EXPECT_EQ(server.transcript(), Lines{"QUIT"}) << password;
     }
-    {
-        // Silent after the login: the commands answer as a failed receive.
-        LoopbackServer server(scripted("+OK\r\n", kLoginReplies));
-        ASSERT_EQ(login(server.port()), 1.0f);
-        EXPECT_STREQ(pop3_command(PlatStr("NOOP")).c_str(), "-FAIL ?");
+    for (const std::string& text : logged()) EXPECT_FALSE(starts_with(text, "Recv:")) << text;
+}
+
+// Greets and answers every line at once with the next reply, except the
+// reply number `late` (0 the first), which it holds back until the client
+// sends another line; after the replies only QUIT is answered.
+LoopbackServer::Handler late_reply(Lines replies, size_t late) {
+    return [replies, late](LoopbackPeer& peer) {
+        peer.send_text("+OK POP3 ready\r\n");
+        std::string line;
+        for (size_t i = 0; i < replies.size(); ++i) {
+            if (!peer.read_line(line)) return;
+            if (i == late && !peer.read_line(line)) return;
+            peer.send_text(replies[i]);
+        }
+        answer_only_quit(peer);
+    };
+}
+
+TEST_F(Pop3Test, AReplyAfterTheWaitGivesTheConnectionUpAndIsNeverReadAsAnotherReply) {
+    struct Case {
+        size_t late;      // which reply comes late
+        float login;      // what the login answers
+        Lines sent;       // all that reaches the server
+    };
+    const Lines replies = {"+OK\r\n", "+OK Logged in.\r\n", "+OK 3 300\r\n"};
+    const Case cases[] = {
+        {0, 0, {"USER alice", "QUIT"}},
+        {1, 0, {"USER alice", "PASS s3cret", "QUIT"}},
+        {2, 1, {"USER alice", "PASS s3cret", "STAT", "QUIT"}},
+    };
+    pop3_reply_timeout_ms = 1000;
+    for (const Case& c : cases) {
+        LoopbackServer server(late_reply(replies, c.late));
+        EXPECT_EQ(login(server.port()), c.login) << "late reply " << c.late;
+        if (c.login == 1) {
+            EXPECT_EQ(pop3_message_count(), 0) << "STAT answered late";
+        }
+        EXPECT_EQ(pop3_socket, -1) << "late reply " << c.late;
+        EXPECT_EQ(plat_net_shutdown(), 0) << "late reply " << c.late;
+        // Later commands answer as without a connection and send nothing.
         EXPECT_EQ(pop3_message_count(), 0);
-        EXPECT_STREQ(pop3_message_subject(1).c_str(), "");
-        EXPECT_GE(pop3_socket, 1) << "still connected";
-        pop3_quit();
+        EXPECT_STREQ(pop3_message_subject(1).c_str(), "0");
+        EXPECT_EQ(pop3_quit(), 0.0f);
         server.finish();
-        EXPECT_EQ(server.transcript(), (Lines{"USER alice", "PASS s3cret", "NOOP", "STAT", "TOP 1 10", "QUIT"}));
+        EXPECT_EQ(server.transcript(), c.sent) << "late reply " << c.late;
+        const Lines log = logged_so_far();
+        EXPECT_FALSE(holds(log, "Recv: " + replies[c.late])) << "late reply " << c.late;
+        EXPECT_EQ(log.back(), "Send: QUIT") << "late reply " << c.late;
+        for (const std::string& text : log) EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
     }
+}
+
+TEST_F(Pop3Test, AServerSilentAfterTheLoginIsGivenUpAtTheFirstCommand) {
+    pop3_reply_timeout_ms = 1000;
+    LoopbackServer server(scripted("+OK\r\n", kLoginReplies));
+    ASSERT_EQ(login(server.port()), 1.0f);
+    EXPECT_STREQ(pop3_command(PlatStr("NOOP")).c_str(), "-FAIL ?");
+    EXPECT_EQ(pop3_socket, -1);
+    EXPECT_EQ(pop3_message_count(), 0);
+    EXPECT_STREQ(pop3_message_subject(1).c_str(), "0");
+    EXPECT_EQ(pop3_quit(), 0.0f);
+    server.finish();
+    EXPECT_EQ(server.transcript(), (Lines{"USER alice", "PASS s3cret", "NOOP", "QUIT"}));
+}
+
+TEST_F(Pop3Test, AReplyCutMidLineIsNoPositiveAnswer) {
+    // The first piece of a reply arrives alone; its rest comes with the
+    // answer to the client's next line.
+    struct Case {
+        const char* what;
+        LoopbackServer::Handler handler;
+        Lines sent;
+    };
+    const Case cases[] = {
+        {"the greeting cut",
+         [](LoopbackPeer& peer) {
+             peer.send_text("+OK POP3 re");
+             std::string line;
+             if (!peer.read_line(line)) return;
+             peer.send_text("ady\r\n+OK\r\n");
+             answer_only_quit(peer);
+         },
+         {"USER alice", "QUIT"}},
+        {"the reply to PASS cut",
+         [](LoopbackPeer& peer) {
+             peer.send_text("+OK POP3 ready\r\n");
+             std::string line;
+             if (!peer.read_line(line)) return;
+             peer.send_text("+OK\r\n");
+             if (!peer.read_line(line)) return;
+             peer.send_text("+O");
+             if (!peer.read_line(line)) return;
+             peer.send_text("K Logged in.\r\n+OK bye\r\n");
+             peer.wait_for_close();
+         },
+         {"USER alice", "PASS s3cret", "QUIT"}},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(c.handler);
+        EXPECT_EQ(login(server.port()), 0.0f) << c.what;
+        EXPECT_EQ(pop3_socket, -1) << c.what;
+        server.finish();
+        EXPECT_EQ(server.transcript(), c.sent) << c.what;
+    }
+    const Lines log = logged();
+    EXPECT_TRUE(holds(log, "Recv: +OK POP3 re"));
+    EXPECT_TRUE(holds(log, "Recv: +O"));
 }
 
 TEST_F(Pop3Test, AnOverLongReplyIsCutAtOneReceive) {

@@ -13,6 +13,7 @@
 
 #include "platform/plat.h"
 #include "support/device_fixture.h"
+#include "support/loopback_name_server.h"
 #include "support/loopback_server.h"
 
 namespace {
@@ -49,9 +50,15 @@ class NetTest : public DeviceTest {
     void TearDown() override {
         while (plat_net_shutdown() == 1) {
         }
+        plat_test_set_name_server(nullptr);
         DeviceTest::TearDown();
     }
 };
+
+// Milliseconds since the start.
+long long since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
 
 TEST_F(NetTest, ConnectsSendsAndReceivesOverLoopback) {
     bool closed_by_client = false;
@@ -82,12 +89,49 @@ TEST_F(NetTest, ConnectsSendsAndReceivesOverLoopback) {
 
 TEST_F(NetTest, AHostNameIsResolved) {
     LoopbackServer server([](LoopbackPeer& peer) { peer.send_text("+"); });
+    // Should the hosts file not know the name, the query stays on loopback.
+    LoopbackNameServer names(LoopbackNameServer::Names{{"localhost", "127.0.0.1"}});
+    plat_test_set_name_server(names.address().c_str());
     plat_net_init();
     const int s = plat_tcp_connect(PlatStr("localhost"), server.port(), 2000);
     ASSERT_GE(s, 1) << "localhost answers on 127.0.0.1 as well";
     PlatStr data;
     EXPECT_EQ(receive_when_ready(s, data, 10), 1);
     EXPECT_STREQ(data.c_str(), "+");
+    plat_tcp_close(s);
+}
+
+TEST_F(NetTest, ANameIsLookedUpThroughTheNameServer) {
+    LoopbackServer server([](LoopbackPeer& peer) { peer.send_text("mail\r\n"); });
+    LoopbackNameServer names(LoopbackNameServer::Names{{"mail.tembrel.test", "127.0.0.1"}});
+    plat_test_set_name_server(names.address().c_str());
+    plat_net_init();
+    const int s = plat_tcp_connect(PlatStr("Mail.Tembrel.Test"), server.port(), 2000);
+    ASSERT_GE(s, 1);
+    EXPECT_GE(names.queries(), 1);
+    PlatStr data;
+    EXPECT_EQ(receive_when_ready(s, data, 100), 6);
+    EXPECT_STREQ(data.c_str(), "mail\r\n");
+    plat_tcp_close(s);
+    EXPECT_EQ(plat_tcp_connect(PlatStr("other.tembrel.test"), server.port(), 2000), -1) << "a name that does not exist";
+}
+
+TEST_F(NetTest, ALookupThatIsNeverAnsweredEndsAtTheConnectsTimeLimit) {
+    LoopbackServer server([](LoopbackPeer& peer) { peer.wait_for_close(); });
+    LoopbackNameServer names(LoopbackNameServer::Names{}, LoopbackNameServer::Mode::silent);
+    plat_test_set_name_server(names.address().c_str());
+    plat_net_init();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(plat_tcp_connect(PlatStr("mail.tembrel.test"), server.port(), 1500), -1);
+    const long long ms = since(start);
+    EXPECT_GE(names.queries(), 1);
+    EXPECT_GE(ms, 1450);
+    EXPECT_LE(ms, 2500);
+    // A numeric address asks no resolver: with a silent one it would not connect.
+    const auto numeric = std::chrono::steady_clock::now();
+    const int s = plat_tcp_connect(PlatStr("127.0.0.1"), server.port(), 1500);
+    EXPECT_GE(s, 1);
+    EXPECT_LT(since(numeric), 1000);
     plat_tcp_close(s);
 }
 
@@ -134,7 +178,6 @@ TEST_F(NetTest, ConnectsThatCannotSucceedAnswerMinusOne) {
     plat_net_init();
     RefusingPort refusing;
     EXPECT_EQ(plat_tcp_connect(PlatStr("127.0.0.1"), refusing.port(), 2000), -1) << "refused";
-    EXPECT_EQ(plat_tcp_connect(PlatStr("no-such-host.invalid"), 110, 2000), -1) << "not resolved";
     EXPECT_EQ(plat_tcp_connect(PlatStr(""), 110, 2000), -1);
     EXPECT_EQ(plat_tcp_connect(PlatStr("127.0.0.1"), 0, 2000), -1);
     EXPECT_EQ(plat_tcp_connect(PlatStr("127.0.0.1"), 65536, 2000), -1);

@@ -18,9 +18,10 @@ constexpr int kSendFlags = MSG_NOSIGNAL;
 constexpr int kSendFlags = 0;
 #endif
 
-// A TCP socket bound to 127.0.0.1 on a port of the system's choice.
-int bind_loopback(int& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+}  // namespace
+
+int bind_loopback_socket(int type, int& port) {
+    const int fd = ::socket(AF_INET, type, 0);
     if (fd < 0) throw std::runtime_error("socket failed");
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -36,10 +37,8 @@ int bind_loopback(int& port) {
     return fd;
 }
 
-}  // namespace
-
 LoopbackServer::LoopbackServer(Handler handler, int connections) {
-    listener_ = bind_loopback(port_);
+    listener_ = bind_loopback_socket(SOCK_STREAM, port_);
     if (::listen(listener_, 4) != 0) {
         ::close(listener_);
         throw std::runtime_error("listen failed");
@@ -137,6 +136,6 @@ void LoopbackPeer::close() {
     fd_ = -1;
 }
 
-RefusingPort::RefusingPort() { fd_ = bind_loopback(port_); }
+RefusingPort::RefusingPort() { fd_ = bind_loopback_socket(SOCK_STREAM, port_); }
 
 RefusingPort::~RefusingPort() { ::close(fd_); }

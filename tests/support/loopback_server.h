@@ -73,6 +73,10 @@ class LoopbackServer {
     std::thread thread_;
 };
 
+// A socket of the type (SOCK_STREAM, SOCK_DGRAM) bound to 127.0.0.1 on a port
+// of the system's choice, which goes to port; throws when that fails.
+int bind_loopback_socket(int type, int& port);
+
 // A port on 127.0.0.1 that is bound but not listening: a connect to it is
 // refused for as long as this object lives.
 class RefusingPort {
