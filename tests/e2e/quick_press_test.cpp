@@ -64,10 +64,7 @@ struct Case {
 TEST(QuickPress, APressAndItsReleaseInOneFrameActAsAClick) {
     // A slot that is heard, and the sound it plays when touched for a frame.
     const std::vector<sound::SlotRecording> survey = sound::survey("", kPress);
-    int loud = -1;
-    for (int slot = 0; slot < board::kSlots; ++slot) {
-        if (survey[slot].peak >= sound::kAudiblePeak && (loud < 0 || survey[slot].peak > survey[loud].peak)) loud = slot;
-    }
+    const int loud = sound::loudest(survey);
     ASSERT_GE(loud, 0) << "no slot is heard";
     ASSERT_EQ(survey[loud].first_sound.size(), 256u);
 
@@ -126,12 +123,8 @@ TEST(QuickPress, APressAndItsReleaseInOneFrameActAsAClick) {
              const WavSound heard = d.recording();
              ASSERT_TRUE(heard.ok()) << heard.error;
              EXPECT_GE(peak_of(heard.samples), sound::kAudiblePeak);
-             const sound::Span span = sound::audible_span(heard.samples);
-             EXPECT_LE(span.length(), 256u) << "played once";
-             ASSERT_GE(heard.samples.size(), span.first + 256);
-             const std::vector<int16_t> first(heard.samples.begin() + static_cast<long>(span.first),
-                                              heard.samples.begin() + static_cast<long>(span.first) + 256);
-             EXPECT_EQ(first, survey[loud].first_sound) << "the slot's own sound";
+             EXPECT_LE(sound::audible_span(heard.samples).length(), 256u) << "played once";
+             EXPECT_EQ(sound::first_sound(heard.samples), survey[loud].first_sound) << "the slot's own sound";
          }},
     };
     std::vector<BoardDevice> devices(cases.size());
