@@ -105,6 +105,7 @@ std::string open_display(bool headless, const char* title, int scale) {
     } else {
         // Only a driver that shows a window will do: SDL would otherwise fall
         // back to drawing offscreen, and the board would run unseen.
+        window_prepare_watch();
         std::vector<std::string> drivers;
         const char* named = std::getenv("SDL_VIDEODRIVER");
         if (named != nullptr && named[0] != '\0') {
@@ -162,6 +163,7 @@ std::string open_display(bool headless, const char* title, int scale) {
         return problem;
     }
     display.back_buffer = std::make_shared<PlatTexture>(back, w, h);
+    if (!headless) window_watch(display.window);
     display.headless = headless;
     display.open = true;
     window_scale = scale;

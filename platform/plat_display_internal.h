@@ -187,3 +187,18 @@ int script_next_frame();
 
 // Frames presented so far.
 int display_frames_presented();
+
+// ---------------------------------------------------------------------------
+// The desktop window and the window system (plat_window.cpp)
+// ---------------------------------------------------------------------------
+
+// Before SDL's video starts: lets the platform learn that another program
+// destroyed the window, instead of the window system's library ending the
+// process at the first failed request.
+void window_prepare_watch();
+// Watches a newly opened desktop window for that.
+void window_watch(SDL_Window* window);
+// Looks at a window-system message that SDL passes on (SDL_SYSWMEVENT).
+void window_system_event(const SDL_Event& e);
+// The window has been destroyed from outside.
+bool window_destroyed();

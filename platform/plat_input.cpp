@@ -174,6 +174,9 @@ void handle(const SDL_Event& e) {
                 default: break;
             }
             return;
+        case SDL_SYSWMEVENT:
+            window_system_event(e);
+            return;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // the finger's own events count
             window_size(ww, wh);
@@ -257,6 +260,8 @@ void input_dispatch_for_frame(int frame) {
     script_push_due(frame);
     SDL_Event e;
     while (display.open && plat_ending() == 0 && SDL_PollEvent(&e)) handle(e);
+    // A window destroyed by another program ends the program as a close does.
+    if (display.open && window_destroyed()) end_by_request();
 }
 
 void input_reset() {

@@ -1,7 +1,7 @@
 // The real program in a real X window: a private X server (Xvfb) for one
 // test, the program started on it while the test acts on its window, and the
-// few X requests the tests make themselves (what a window manager would do to
-// the window).
+// few X requests the tests make themselves (what a window manager or another
+// program would do to the window).
 #pragma once
 
 #include <sys/types.h>

@@ -1,5 +1,6 @@
 // The real program in a real X window (Xvfb), driven as a user and the
-// desktop drive it: quick clicks from xdotool and the window manager's close.
+// desktop drive it: quick clicks from xdotool, the window manager's close and
+// a window destroyed by another program.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -93,7 +94,7 @@ TEST_F(XWindow, AQuickClickOnABoardButtonPlaysItsSound) {
     EXPECT_EQ(sound::first_sound(heard.samples), survey[loud].first_sound) << "the slot's own sound";
 }
 
-TEST_F(XWindow, QuickClicksAndTheWindowManagersCloseEndTheProgramInTheOrderlyWay) {
+TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgramInTheOrderlyWay) {
     struct Case {
         const char* name;
         std::function<void(XWindow&)> act;
@@ -102,6 +103,15 @@ TEST_F(XWindow, QuickClicksAndTheWindowManagersCloseEndTheProgramInTheOrderlyWay
         {"a quick click on the quit button", [](XWindow& t) { t.click({20, 15}, 1); }},
         {"a quick right click", [](XWindow& t) { t.click({120, 200}, 3); }},
         {"the window manager's close", [](XWindow& t) { ask_to_close(t.x_->connection(), t.window_); }},
+        {"the window destroyed by another program",
+         [](XWindow& t) { EXPECT_EQ(t.x_->xdotool("windowclose " + std::to_string(t.window_)), 0); }},
+        // Hidden, the window holds the program inside the frame, where it
+        // draws nothing: the window system's message tells it.
+        {"the window destroyed while hidden",
+         [](XWindow& t) {
+             EXPECT_EQ(t.x_->xdotool("windowunmap --sync " + std::to_string(t.window_)), 0);
+             EXPECT_EQ(t.x_->xdotool("windowclose " + std::to_string(t.window_)), 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
