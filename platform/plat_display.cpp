@@ -389,9 +389,6 @@ void plat_show_frame() {
     present();
     ++frames_presented;
     if (run.capture_frames.count(frames_presented) != 0) capture_back_buffer(frames_presented);
-    SDL_SetRenderTarget(display.renderer, display.back_buffer->texture);
-    fill_current_with_clear_colour();
-    display_restore_target();
 
     const double now = plat_clock_now_ms();
     last_frame_ms = now - last_present_ms;
@@ -421,10 +418,15 @@ void plat_show_frame() {
                 script_push_due(script_next_frame());
             }
             input_dispatch_for_frame(frames_presented);
+            // The back buffer still holds the frame last presented.
+            if (display.open && input_take_exposed()) present();
         }
         if (!display.open) return;
         pace_deadline_ms = -1.0;  // the time away is not made up for
     }
+    SDL_SetRenderTarget(display.renderer, display.back_buffer->texture);
+    fill_current_with_clear_colour();
+    display_restore_target();
     pace();
 }
 

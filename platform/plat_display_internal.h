@@ -156,6 +156,9 @@ void input_reset();
 bool input_take_escape_request();
 // The window is minimised or has lost the focus.
 bool input_window_inactive();
+// Part of the window was exposed since the last call (clears): what it shows
+// must be painted again.
+bool input_take_exposed();
 // The close box sits in this corner of the back buffer, side in pixels.
 constexpr int kCloseBoxSide = 16;
 // The close box is drawn and taps on it count.

@@ -84,6 +84,7 @@ PointerState pointer;
 int selected_pointer = 0;
 Latch keys[256];
 bool escape_request = false;
+bool exposed = false;
 bool minimised = false;
 bool focus_lost = false;
 bool finger_down = false;
@@ -171,6 +172,7 @@ void handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost = true; release_everything(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: focus_lost = false; break;
+                case SDL_WINDOWEVENT_EXPOSED: exposed = true; break;
                 default: break;
             }
             return;
@@ -271,6 +273,7 @@ void input_reset() {
     finger_down = false;
     wait_polls = 0;
     escape_request = false;
+    exposed = false;
     minimised = false;
     focus_lost = false;
     if (display.open) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -283,6 +286,12 @@ bool input_take_escape_request() {
 }
 
 bool input_window_inactive() { return minimised || focus_lost; }
+
+bool input_take_exposed() {
+    const bool was = exposed;
+    exposed = false;
+    return was;
+}
 
 void plat_pointer_state(float& x, float& y, float& button1, float& button2) {
     input_dispatch();

@@ -198,6 +198,74 @@ Size window_size(Display* x, ::Window window) {
     return {a.width, a.height};
 }
 
+RgbPicture screen_picture(XConnection x, XWindowId window) {
+    RgbPicture picture;
+    const Size size = window_size(x, window);
+    int left = 0, top = 0;
+    ::Window child;
+    if (size.width <= 0 ||
+        ::XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child) == 0) {
+        picture.error = "the window is not on the screen";
+        return picture;
+    }
+    XImage* image = ::XGetImage(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(size.width),
+                                static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        picture.error = "the screen's pixels cannot be read";
+        return picture;
+    }
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<unsigned char>((pixel >> shift) & 0xFF);
+    };
+    picture.width = size.width;
+    picture.height = size.height;
+    picture.rgb.reserve(static_cast<size_t>(size.width) * size.height * 3);
+    for (int y = 0; y < size.height; ++y) {
+        for (int px = 0; px < size.width; ++px) {
+            const unsigned long p = XGetPixel(image, px, y);
+            picture.rgb.push_back(channel(p, image->red_mask));
+            picture.rgb.push_back(channel(p, image->green_mask));
+            picture.rgb.push_back(channel(p, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+XWindowId cover_with_focus(XConnection x, XWindowId below, int left, int top, int width, int height) {
+    int at_x = 0, at_y = 0;
+    ::Window child;
+    if (::XTranslateCoordinates(x, below, DefaultRootWindow(x), left, top, &at_x, &at_y, &child) == 0) return 0;
+    XSetWindowAttributes a;
+    std::memset(&a, 0, sizeof a);
+    a.override_redirect = True;
+    a.background_pixel = 0xFF00FF;
+    const ::Window cover = ::XCreateWindow(x, DefaultRootWindow(x), at_x, at_y, static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                                           CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    ::XMapRaised(x, cover);
+    ::XSync(x, False);
+    if (!wait_until(10, [&] {
+            XWindowAttributes state;
+            return ::XGetWindowAttributes(x, cover, &state) != 0 && state.map_state == IsViewable;
+        })) {
+        return 0;
+    }
+    ::XSetInputFocus(x, cover, RevertToPointerRoot, CurrentTime);
+    ::XSync(x, False);
+    return cover;
+}
+
+void destroy_window(XConnection x, XWindowId window) {
+    ::XDestroyWindow(x, window);
+    ::XSync(x, False);
+}
+
 void ask_to_close(Display* x, ::Window window) {
     XEvent e;
     std::memset(&e, 0, sizeof e);

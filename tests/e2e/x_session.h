@@ -92,6 +92,14 @@ struct Size {
 };
 Size window_size(XConnection x, XWindowId window);
 
+// What the screen shows where the window is, as RGB pixels: the window's own
+// pixels and whatever lies over them.
+RgbPicture screen_picture(XConnection x, XWindowId window);
+// A window of plain magenta over part of `below` (x, y, width and height in its
+// pixels), mapped and given the focus; 0 when it could not be made.
+XWindowId cover_with_focus(XConnection x, XWindowId below, int left, int top, int width, int height);
+void destroy_window(XConnection x, XWindowId window);
+
 // What a window manager does when the user closes the window: it sends
 // WM_DELETE_WINDOW.
 void ask_to_close(XConnection x, XWindowId window);

@@ -1,6 +1,7 @@
 // The real program in a real X window (Xvfb), driven as a user and the
-// desktop drive it: quick clicks from xdotool, the window manager's close and
-// a window destroyed by another program.
+// desktop drive it: quick clicks from xdotool, the window manager's close, a
+// window destroyed by another program, and a window uncovered while the
+// program is held.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +18,14 @@ namespace {
 
 constexpr int kReadyFrame = 13;  // the main loop's first frame
 const std::string kEndTrace = "end of program: 0000 success";
+
+// Frame 13, then every tenth frame: which of these pictures exist tells how
+// far the program has come.
+std::string frame_clock() {
+    std::string list = std::to_string(kReadyFrame);
+    for (int f = 20; f <= 20000; f += 10) list += "," + std::to_string(f);
+    return list;
+}
 
 class XWindow : public ::testing::Test {
   public:
@@ -58,6 +67,31 @@ class XWindow : public ::testing::Test {
         std::ostringstream text;
         text << log.rdbuf();
         EXPECT_NE(text.str().find(kEndTrace), std::string::npos) << text.str();
+    }
+
+    // The highest frame of the frame clock whose picture exists.
+    int newest_frame() const {
+        int newest = 0;
+        for (int f = 20; f <= 20000 && file_exists(frame_file(f)); f += 10) newest = f;
+        return newest;
+    }
+    bool focus(XWindowId window) { return x_->xdotool("windowfocus --sync " + std::to_string(window)) == 0; }
+    // A window of plain colour over part of `below` (x, y, width and height in
+    // its pixels), given the focus.
+    XWindowId cover_window(XWindowId below, int x, int y, int width, int height) {
+        return cover_with_focus(x_->connection(), below, x, y, width, height);
+    }
+    void remove_window(XWindowId window) { destroy_window(x_->connection(), window); }
+    RgbPicture screen_over(XWindowId window) { return screen_picture(x_->connection(), window); }
+    // Screen pixels that differ from the board picture, scaled to the window.
+    int differences(const RgbPicture& screen, const RgbPicture& board) const {
+        const int s = screen.width / board.width;
+        if (s < 1 || screen.height != board.height * s) return -1;
+        int count = 0;
+        for (int y = 0; y < screen.height; ++y) {
+            for (int x = 0; x < screen.width; ++x) count += board::distance(screen.at(x, y), board.at(x / s, y / s)) > 2;
+        }
+        return count;
     }
 
     std::unique_ptr<XServer> x_;
@@ -122,6 +156,46 @@ TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgra
         program_.reset();
         x_.reset();
     }
+}
+
+TEST_F(XWindow, AWindowUncoveredWhileTheProgramIsHeldShowsTheBoardAgain) {
+    start({}, 1024, 768, frame_clock());
+    wait_for_the_board();
+    const RgbPicture board = read_png_rgb(frame_file(kReadyFrame));
+    ASSERT_TRUE(board.ok()) << board.error;
+    // The pointer away from the window, so that its image is not in the way.
+    ASSERT_EQ(x_->xdotool("mousemove --sync 0 0"), 0);
+
+    // Another window takes the focus and covers part of the board: the
+    // program is then held inside the frame, presenting nothing.
+    ASSERT_TRUE(focus(window_));
+    const XWindowId cover = cover_window(window_, 40, 100, 300, 300);
+    ASSERT_NE(cover, 0u);
+    int held_at = 0;
+    ASSERT_TRUE(wait_until(30, [&] {
+        const int before = newest_frame();
+        if (!wait_until(0.7, [&] { return newest_frame() != before; })) {
+            held_at = before;
+            return true;
+        }
+        return false;
+    })) << "the program went on presenting frames";
+    const RgbPicture covered = screen_over(window_);
+    ASSERT_TRUE(covered.ok()) << covered.error;
+    EXPECT_GT(differences(covered, board), 0) << "the cover is over the board";
+
+    // Uncovered, the board shows again while the program is still held.
+    remove_window(cover);
+    int left = -1;
+    EXPECT_TRUE(wait_until(10, [&] {
+        const RgbPicture now = screen_over(window_);
+        left = now.ok() ? differences(now, board) : -1;
+        return left == 0;
+    })) << left << " pixels differ from the board";
+    EXPECT_EQ(newest_frame(), held_at) << "still held";
+
+    ask_to_close(x_->connection(), window_);
+    expect_orderly_end(program_->finish(30));
 }
 
 }  // namespace
