@@ -30,8 +30,10 @@ std::string frame_clock() {
 class XWindow : public ::testing::Test {
   public:
     // An X server with a screen of the size, and the program on it with the
-    // options, saving the pictures of `frames` (frame 13 among them); waits
-    // for its window.
+    // options, saving the pictures of `frames` (frame 13 among them). Waits
+    // until the board's main loop runs, when the picture of its first frame
+    // has been written whole, and finds the window: only then, as SDL may
+    // make the window anew for its renderer.
     void start(const std::vector<std::string>& options, int width = 1024, int height = 768,
                const std::string& frames = std::to_string(kReadyFrame)) {
         x_ = std::make_unique<XServer>(width, height);
@@ -39,14 +41,10 @@ class XWindow : public ::testing::Test {
         std::vector<std::string> args = options;
         args.insert(args.end(), {"--capture", frames, "--capture-to", "@/frame-%d.png"});
         program_ = std::make_unique<XProgram>(*x_, args);
-        window_ = program_->wait_for_window(60);
-        ASSERT_NE(window_, 0u) << "no window; " << program_->finish(0).err;
-    }
-    // Waits until the board's main loop runs: the picture of its first frame
-    // has been written whole.
-    void wait_for_the_board() {
         ASSERT_TRUE(wait_until(60, [&] { return read_png_rgb(frame_file(kReadyFrame)).ok() || !program_->running(); }));
         ASSERT_TRUE(program_->running()) << program_->finish(0).err;
+        window_ = program_->wait_for_window(60);
+        ASSERT_NE(window_, 0u) << "no window; " << program_->finish(0).err;
     }
     std::string frame_file(int frame) const { return program_->file("frame-" + std::to_string(frame) + ".png"); }
     int scale() const { return window_size(x_->connection(), window_).width / 240; }
@@ -108,7 +106,7 @@ TEST_F(XWindow, AQuickClickOnABoardButtonPlaysItsSound) {
     ASSERT_GE(loud, 0) << "no slot is heard";
 
     start({"--fixed-step", "--record-audio", "@/sound.wav"});
-    wait_for_the_board();
+    if (HasFatalFailure()) return;
     click(board::face_centre(loud), 1);
     // The recording is a whole WAV file after every block the mixer makes:
     // wait until the sound is in it and has ended.
@@ -150,7 +148,7 @@ TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgra
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start({});
-        wait_for_the_board();
+        if (HasFatalFailure()) return;
         c.act(*this);
         expect_orderly_end(program_->finish(30));
         program_.reset();
@@ -160,7 +158,7 @@ TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgra
 
 TEST_F(XWindow, AWindowUncoveredWhileTheProgramIsHeldShowsTheBoardAgain) {
     start({}, 1024, 768, frame_clock());
-    wait_for_the_board();
+    if (HasFatalFailure()) return;
     const RgbPicture board = read_png_rgb(frame_file(kReadyFrame));
     ASSERT_TRUE(board.ok()) << board.error;
     // The pointer away from the window, so that its image is not in the way.
