@@ -129,6 +129,7 @@ std::string open_display(bool headless, const char* title, int scale) {
     }
     const int w = display.width;
     const int h = display.height;
+    if (!headless) scale = window_fit_scale(w, h, scale, plat_options.window_scale_asked);
     // Shown even headless: SDL draws nothing for a hidden window's renderer.
     display.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       w * scale, h * scale, 0);

@@ -195,6 +195,10 @@ int display_frames_presented();
 // The desktop window and the window system (plat_window.cpp)
 // ---------------------------------------------------------------------------
 
+// The scale to open a width x height window at: the largest whole number up
+// to `scale` at which it fits the usable area of the display, at least 1. An
+// asked scale that is lowered is said on standard error.
+int window_fit_scale(int width, int height, int scale, bool asked);
 // Before SDL's video starts: lets the platform learn that another program
 // destroyed the window, instead of the window system's library ending the
 // process at the first failed request.

@@ -13,6 +13,7 @@ struct PlatOptions {
     std::string device_root;      // --root DIR: host folder of the device's file system
     std::string platform_type;    // --device TYPE: "PocketPC", "Smartphone" or another name
     int window_scale = 2;         // --scale N: whole-number window scale on a desktop
+    bool window_scale_asked = false;  // ... given on the command line
     bool headless = false;        // --headless: no window, nothing shown
     std::string script_path;      // --script FILE: input events by frame number
     bool fixed_step = false;      // --fixed-step: the clock advances one frame per frame

@@ -1,5 +1,5 @@
-// The desktop window's dealings with the window system: its destruction by
-// another program.
+// The desktop window's dealings with the window system: the scale it opens at,
+// and its destruction by another program.
 //
 // On X a program may destroy any window (xdotool windowclose, XDestroyWindow).
 // SDL then keeps sending requests for the vanished window, and Xlib's default
@@ -13,6 +13,8 @@
 // errors go on to the handler that was there before.
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include <cstdio>
 
 #include "plat.h"
 #include "plat_display_internal.h"
@@ -35,6 +37,20 @@ int on_x_error(Display* connection, XErrorEvent* error) {
 }
 
 }  // namespace
+
+int window_fit_scale(int width, int height, int scale, bool asked) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return scale;
+    int fit = scale;
+    while (fit > 1 && (width * fit > usable.w || height * fit > usable.h)) --fit;
+    if (asked && fit < scale) {
+        std::fprintf(stderr,
+                     "tembrel: --scale %d makes a %d x %d window, larger than the usable display area of %d x %d: "
+                     "scale %d instead\n",
+                     scale, width * scale, height * scale, usable.w, usable.h, fit);
+    }
+    return fit;
+}
 
 void window_prepare_watch() {
     if (handler_installed) return;

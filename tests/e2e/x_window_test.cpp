@@ -1,7 +1,7 @@
 // The real program in a real X window (Xvfb), driven as a user and the
 // desktop drive it: quick clicks from xdotool, the window manager's close, a
-// window destroyed by another program, and a window uncovered while the
-// program is held.
+// window destroyed by another program, a window uncovered while the program
+// is held, and the scale the window opens at on small and large screens.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -194,6 +194,51 @@ TEST_F(XWindow, AWindowUncoveredWhileTheProgramIsHeldShowsTheBoardAgain) {
 
     ask_to_close(x_->connection(), window_);
     expect_orderly_end(program_->finish(30));
+}
+
+TEST_F(XWindow, TheWindowOpensAtTheLargestScaleUpToTwoThatFitsTheScreen) {
+    struct Case {
+        int screen_width, screen_height;
+        std::vector<std::string> options;
+        int scale;
+        bool lowered;  // a line on standard error says the asked scale was lowered
+    };
+    const Case cases[] = {
+        {1024, 768, {}, 2, false},
+        {640, 480, {}, 1, false},
+        {1920, 1200, {}, 2, false},
+        {1024, 768, {"--scale", "3"}, 2, true},
+        {1920, 1200, {"--scale", "3"}, 3, false},
+        {1920, 1200, {"--scale", "5"}, 3, true},
+        {640, 480, {"--scale", "2"}, 1, true},
+        {200, 200, {}, 1, false},
+    };
+    for (const Case& c : cases) {
+        std::string name = std::to_string(c.screen_width) + " x " + std::to_string(c.screen_height);
+        for (const std::string& o : c.options) name += " " + o;
+        SCOPED_TRACE(name);
+        start(c.options, c.screen_width, c.screen_height);
+        if (HasFatalFailure()) return;
+        const Size size = window_size(x_->connection(), window_);
+        EXPECT_EQ(size.width, 240 * c.scale);
+        EXPECT_EQ(size.height, 320 * c.scale);
+        ask_to_close(x_->connection(), window_);
+        const BinaryRun run = program_->finish(30);
+        expect_orderly_end(run);
+        std::vector<std::string> said;
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("scale") != std::string::npos) said.push_back(line);
+        }
+        ASSERT_EQ(said.size(), c.lowered ? 1u : 0u) << run.err;
+        if (c.lowered) {
+            const std::string area = std::to_string(c.screen_width) + " x " + std::to_string(c.screen_height);
+            EXPECT_NE(said[0].find(area), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("scale " + std::to_string(c.scale) + " instead"), std::string::npos) << said[0];
+        }
+        program_.reset();
+        x_.reset();
+    }
 }
 
 }  // namespace
