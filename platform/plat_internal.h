@@ -39,6 +39,10 @@ void plat_clock_freeze_at(double milliseconds);
 std::string plat_resolve_host_path(const PlatStr& device_path);
 // The device root, created with its standard folders on first use.
 const std::string& plat_device_root_path();
+// Why the device root or one of its standard folders cannot be made or
+// written into (naming the folder and the system's reason); empty when all is
+// well.
+const std::string& plat_device_root_problem();
 // The device path resolved like any other (current folder, "." and "..") as
 // its segments below the root joined by "/" ("Media/title.png"); empty for
 // the root itself.
