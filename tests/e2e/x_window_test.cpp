@@ -27,6 +27,23 @@ std::string frame_clock() {
     return list;
 }
 
+// The samples of a recording that is still being made: the mixer appends a
+// block, then updates the sizes in the header, so the file may have grown
+// past what the header says while it is read. Empty until there is a header.
+std::vector<int16_t> recorded_so_far(const std::string& path) {
+    constexpr size_t kHeader = 44, kDataSize = 40;
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    bytes.resize(kHeader);
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(kHeader))) return {};
+    uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(bytes[kDataSize + static_cast<size_t>(i)]);
+    std::vector<int16_t> samples(size / 2);
+    file.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    samples.resize(static_cast<size_t>(file.gcount()) / 2);
+    return samples;
+}
+
 class XWindow : public ::testing::Test {
   public:
     // An X server with a screen of the size, and the program on it with the
@@ -108,13 +125,12 @@ TEST_F(XWindow, AQuickClickOnABoardButtonPlaysItsSound) {
     start({"--fixed-step", "--record-audio", "@/sound.wav"});
     if (HasFatalFailure()) return;
     click(board::face_centre(loud), 1);
-    // The recording is a whole WAV file after every block the mixer makes:
-    // wait until the sound is in it and has ended.
+    // Wait until the sound is in the recording and has ended.
     const std::string recording = program_->file("sound.wav");
     auto played = [&] {
-        const WavSound heard = read_wav(recording);
-        if (!heard.ok() || peak_of(heard.samples) < sound::kAudiblePeak) return false;
-        return heard.samples.size() > sound::audible_span(heard.samples).last + 2205;
+        const std::vector<int16_t> samples = recorded_so_far(recording);
+        if (peak_of(samples) < sound::kAudiblePeak) return false;
+        return samples.size() > sound::audible_span(samples).last + 2205;
     };
     EXPECT_TRUE(wait_until(60, played)) << "the click was not heard";
     ask_to_close(x_->connection(), window_);
