@@ -19,11 +19,12 @@ namespace {
 constexpr int kReadyFrame = 13;  // the main loop's first frame
 const std::string kEndTrace = "end of program: 0000 success";
 
-// Frame 13, then every tenth frame: which of these pictures exist tells how
+// Frame 13, then every fifth frame: which of these pictures exist tells how
 // far the program has come.
+constexpr int kClockStep = 5, kClockEnd = 10000;
 std::string frame_clock() {
     std::string list = std::to_string(kReadyFrame);
-    for (int f = 20; f <= 20000; f += 10) list += "," + std::to_string(f);
+    for (int f = 15; f <= kClockEnd; f += kClockStep) list += "," + std::to_string(f);
     return list;
 }
 
@@ -87,7 +88,7 @@ class XWindow : public ::testing::Test {
     // The highest frame of the frame clock whose picture exists.
     int newest_frame() const {
         int newest = 0;
-        for (int f = 20; f <= 20000 && file_exists(frame_file(f)); f += 10) newest = f;
+        for (int f = 15; f <= kClockEnd && file_exists(frame_file(f)); f += kClockStep) newest = f;
         return newest;
     }
     bool focus(XWindowId window) { return x_->xdotool("windowfocus --sync " + std::to_string(window)) == 0; }
@@ -188,7 +189,9 @@ TEST_F(XWindow, AWindowUncoveredWhileTheProgramIsHeldShowsTheBoardAgain) {
     int held_at = 0;
     ASSERT_TRUE(wait_until(30, [&] {
         const int before = newest_frame();
-        if (!wait_until(0.7, [&] { return newest_frame() != before; })) {
+        // Held when no picture comes for a while that a slow machine takes
+        // for five frames many times over.
+        if (!wait_until(1.5, [&] { return newest_frame() != before; })) {
             held_at = before;
             return true;
         }
