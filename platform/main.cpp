@@ -65,6 +65,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tembrel: %s\n%s", problem.c_str(), kUsage);
         return 2;
     }
+    // Without its folders the device would run on with every file missing.
+    const std::string& root_problem = plat_device_root_problem();
+    if (!root_problem.empty()) {
+        std::fprintf(stderr, "tembrel: %s\n", root_problem.c_str());
+        return 1;
+    }
     const std::u16string command_line = widen(rest);
     return platform_main(nullptr, nullptr, command_line.c_str(), 1);
 }

@@ -94,6 +94,7 @@ std::string open_display(bool headless, const char* title, int scale) {
     } else {
         // Only a driver that shows a window will do: SDL would otherwise fall
         // back to drawing offscreen, and the board would run unseen.
+        window_prepare_watch();
         std::vector<std::string> drivers;
         const char* named = std::getenv("SDL_VIDEODRIVER");
         if (named != nullptr && named[0] != '\0') {
@@ -117,6 +118,7 @@ std::string open_display(bool headless, const char* title, int scale) {
     }
     const int w = display.width;
     const int h = display.height;
+    if (!headless) scale = window_fit_scale(w, h, scale, plat_options.window_scale_asked);
     // Shown even headless: SDL draws nothing for a hidden window's renderer.
     display.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       w * scale, h * scale, 0);
@@ -152,6 +154,7 @@ std::string open_display(bool headless, const char* title, int scale) {
         return problem;
     }
     display.back_buffer = std::make_shared<PlatTexture>(back, w, h);
+    if (!headless) window_watch(display.window);
     display.headless = headless;
     display.open = true;
     window_scale = scale;
@@ -421,6 +424,9 @@ void plat_show_frame() {
                 script_push_due(script_next_frame());
             }
             input_dispatch_for_frame(frames_presented);
+            // The back buffer still holds the frame last presented: the next
+            // frame's clear waits for its first drawing.
+            if (display.open && input_take_exposed()) present_back_buffer(false);
         }
         if (!display.open) return;
         pace_deadline_ms = -1.0;  // the time away is not made up for

@@ -225,6 +225,9 @@ void input_reset();
 bool input_take_escape_request();
 // The window is minimised or has lost the focus.
 bool input_window_inactive();
+// Part of the window was exposed since the last call (clears): what it shows
+// must be painted again.
+bool input_take_exposed();
 // The close box sits in this corner of the back buffer, side in pixels.
 constexpr int kCloseBoxSide = 16;
 // The close box is drawn and taps on it count.
@@ -256,3 +259,22 @@ int script_next_frame();
 
 // Frames presented so far.
 int display_frames_presented();
+
+// ---------------------------------------------------------------------------
+// The desktop window and the window system (plat_window.cpp)
+// ---------------------------------------------------------------------------
+
+// The scale to open a width x height window at: the largest whole number up
+// to `scale` at which it fits the usable area of the display, at least 1. An
+// asked scale that is lowered is said on standard error.
+int window_fit_scale(int width, int height, int scale, bool asked);
+// Before SDL's video starts: lets the platform learn that another program
+// destroyed the window, instead of the window system's library ending the
+// process at the first failed request.
+void window_prepare_watch();
+// Watches a newly opened desktop window for that.
+void window_watch(SDL_Window* window);
+// Looks at a window-system message that SDL passes on (SDL_SYSWMEVENT).
+void window_system_event(const SDL_Event& e);
+// The window has been destroyed from outside.
+bool window_destroyed();

@@ -31,15 +31,20 @@ std::string default_root() {
     return "tembrel-device";
 }
 
-void make_folder_path(const std::string& path) {
+// Makes the folder and the folders above it that are missing. Answers 0, or
+// the system's reason (an errno) why the first missing one cannot be made.
+int make_folder_path(const std::string& path) {
     std::string partial;
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || (path[i] == '/' && i > 0)) {
             partial = path.substr(0, i);
-            ::mkdir(partial.c_str(), 0755);
+            if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return errno;
         }
     }
+    return 0;
 }
+
+std::string root_problem;
 
 // Splits a device path into segments, resolving "." and ".." without ever
 // going above the root. A relative path starts at the current folder. A path
@@ -178,11 +183,34 @@ const std::string& plat_device_root_path() {
         root_path = plat_options.device_root.empty() ? default_root() : plat_options.device_root;
         while (root_path.size() > 1 && root_path.back() == '/') root_path.pop_back();
         // The folders the device comes with: documents, temporary files and the
-        // application's media folder below the start folder (the root).
-        for (const char* folder : {"", "/My Documents", "/Temp", "/Media"}) make_folder_path(root_path + folder);
+        // application's media folder below the start folder (the root). Each
+        // must be a folder the program can write into.
+        root_problem.clear();
+        for (const char* folder : {"", "/My Documents", "/Temp", "/Media"}) {
+            const std::string path = root_path + folder;
+            int reason = make_folder_path(path);
+            struct stat st;
+            if (reason == 0 && ::stat(path.c_str(), &st) != 0) reason = errno;
+            if (reason == 0 && !S_ISDIR(st.st_mode)) reason = ENOTDIR;
+            const char* cannot = nullptr;
+            if (reason != 0) {
+                cannot = "made";
+            } else if (::access(path.c_str(), W_OK | X_OK) != 0) {
+                cannot = "written";
+                reason = errno;
+            }
+            if (cannot != nullptr && root_problem.empty()) {
+                root_problem = "the device folder " + path + " cannot be " + cannot + ": " + std::strerror(reason);
+            }
+        }
         root_ready = true;
     }
     return root_path;
+}
+
+const std::string& plat_device_root_problem() {
+    plat_device_root_path();
+    return root_problem;
 }
 
 std::string plat_resolve_host_path(const PlatStr& device_path) {

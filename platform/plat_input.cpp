@@ -9,8 +9,18 @@
 // plat_pointer_axis answers the movement gathered since that axis was last
 // read, and reading it starts the axis afresh: the program reads each axis once
 // per frame, so it gets that frame's movement.
+//
+// Buttons and keys are latched: each change of state is shown for a frame of
+// its own. A quick tap, a touchpad's tap-to-click or a synthetic click brings
+// its press and its release between two frames; answering the latest state
+// would hide the press from a program that compares each frame with the one
+// before. So a change that comes while another change of the same button or
+// key is already shown in the frame being drawn waits for the next frame: the
+// press is down in one frame and up in the next. Within a frame every read of
+// a button or key gives the same answer.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,15 +30,61 @@
 
 namespace {
 
+// The frame the program is reading in: the frames presented so far. Each poll
+// of plat_wait_tap_or_enter reads afresh, and so counts as a frame of its own.
+long long wait_polls = 0;
+long long reading_frame() { return display_frames_presented() + wait_polls; }
+
+// One button or key. `shown` is what the program reads; `waiting` counts the
+// changes that came after it and are not shown yet (they alternate between down
+// and up, so their number says everything).
+struct Latch {
+    bool shown = false;
+    int waiting = 0;
+    long long shown_in = -1;  // the frame in which `shown` was first shown
+};
+
+// Shows the changes that have waited long enough: one per frame since the
+// shown state was shown.
+void catch_up(Latch& l) {
+    if (l.waiting == 0) return;
+    const long long now = reading_frame();
+    if (now <= l.shown_in) return;
+    const long long steps = std::min<long long>(now - l.shown_in, l.waiting);
+    l.waiting -= static_cast<int>(steps);
+    if (steps % 2 == 1) l.shown = !l.shown;
+    l.shown_in += steps;
+}
+
+// The state the device is in now, shown or not.
+bool latest(const Latch& l) { return l.shown != (l.waiting % 2 == 1); }
+
+void latch_set(Latch& l, bool down) {
+    catch_up(l);
+    if (down == latest(l)) return;
+    if (l.waiting == 0 && l.shown_in != reading_frame()) {
+        l.shown = down;
+        l.shown_in = reading_frame();
+    } else {
+        ++l.waiting;
+    }
+}
+
+bool latch_read(Latch& l) {
+    catch_up(l);
+    return l.shown;
+}
+
 struct PointerState {
     float x = 0, y = 0;      // back-buffer pixels
-    bool button1 = false, button2 = false;
+    Latch button1, button2;
     double move_x = 0, move_y = 0;  // gathered movement, back-buffer pixels
 };
 PointerState pointer;
 int selected_pointer = 0;
-bool keys[256] = {};
+Latch keys[256];
 bool escape_request = false;
+bool exposed = false;
 bool minimised = false;
 bool focus_lost = false;
 bool finger_down = false;
@@ -85,13 +141,14 @@ void window_size(int& w, int& h) {
 }
 
 void release_everything() {
-    pointer.button1 = pointer.button2 = false;
+    latch_set(pointer.button1, false);
+    latch_set(pointer.button2, false);
     finger_down = false;
-    for (bool& k : keys) k = false;
+    for (Latch& k : keys) latch_set(k, false);
 }
 
 void press_at(float x, float y) {
-    pointer.button1 = true;
+    latch_set(pointer.button1, true);
     if (display_close_box_active() && x >= display.width - kCloseBoxSide && y < kCloseBoxSide) escape_request = true;
 }
 
@@ -115,8 +172,12 @@ void handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost = true; release_everything(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: focus_lost = false; break;
+                case SDL_WINDOWEVENT_EXPOSED: exposed = true; break;
                 default: break;
             }
+            return;
+        case SDL_SYSWMEVENT:
+            window_system_event(e);
             return;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // the finger's own events count
@@ -137,10 +198,10 @@ void handle(const SDL_Event& e) {
                 if (down) {
                     press_at(pointer.x, pointer.y);
                 } else {
-                    pointer.button1 = false;
+                    latch_set(pointer.button1, false);
                 }
             } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                pointer.button2 = down;
+                latch_set(pointer.button2, down);
             }
             return;
         }
@@ -162,15 +223,15 @@ void handle(const SDL_Event& e) {
         case SDL_FINGERUP:
             if (!finger_down || e.tfinger.fingerId != finger) return;
             finger_down = false;
-            pointer.button1 = false;
+            latch_set(pointer.button1, false);
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const int code = scan_code_from_sdl(e.key.keysym.scancode);
             if (code <= 0) return;
             const bool down = e.type == SDL_KEYDOWN;
-            if (down && !keys[code] && code == kEscape) escape_request = true;
-            keys[code] = down;
+            if (down && !latest(keys[code]) && code == kEscape) escape_request = true;
+            latch_set(keys[code], down);
             return;
         }
         default:
@@ -201,13 +262,18 @@ void input_dispatch_for_frame(int frame) {
     script_push_due(frame);
     SDL_Event e;
     while (display.open && plat_ending() == 0 && SDL_PollEvent(&e)) handle(e);
+    // A window destroyed by another program ends the program as a close does.
+    if (display.open && window_destroyed()) end_by_request();
 }
 
 void input_reset() {
     pointer = PointerState{};
     selected_pointer = 0;
-    release_everything();
+    for (Latch& k : keys) k = Latch{};
+    finger_down = false;
+    wait_polls = 0;
     escape_request = false;
+    exposed = false;
     minimised = false;
     focus_lost = false;
     if (display.open) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -221,6 +287,12 @@ bool input_take_escape_request() {
 
 bool input_window_inactive() { return minimised || focus_lost; }
 
+bool input_take_exposed() {
+    const bool was = exposed;
+    exposed = false;
+    return was;
+}
+
 void plat_pointer_state(float& x, float& y, float& button1, float& button2) {
     input_dispatch();
     if (selected_pointer != 0) {
@@ -229,8 +301,8 @@ void plat_pointer_state(float& x, float& y, float& button1, float& button2) {
     }
     x = pointer.x;
     y = pointer.y;
-    button1 = pointer.button1 ? 1.0f : 0.0f;
-    button2 = pointer.button2 ? 1.0f : 0.0f;
+    button1 = latch_read(pointer.button1) ? 1.0f : 0.0f;
+    button2 = latch_read(pointer.button2) ? 1.0f : 0.0f;
 }
 
 void plat_select_pointer(int index) { selected_pointer = index; }
@@ -249,20 +321,21 @@ int plat_pointer_axis(int index) {
 
 int plat_key_down(int scan_code) {
     if (scan_code < 0 || scan_code > 255) return 0;
-    return keys[scan_code] ? 1 : 0;
+    return latch_read(keys[scan_code]) ? 1 : 0;
 }
 
-int plat_key_axis_x() { return (keys[kRight] ? 1 : 0) - (keys[kLeft] ? 1 : 0); }
+int plat_key_axis_x() { return (latch_read(keys[kRight]) ? 1 : 0) - (latch_read(keys[kLeft]) ? 1 : 0); }
 
-int plat_key_axis_y() { return (keys[kDown] ? 1 : 0) - (keys[kUp] ? 1 : 0); }
+int plat_key_axis_y() { return (latch_read(keys[kDown]) ? 1 : 0) - (latch_read(keys[kUp]) ? 1 : 0); }
 
 // Without a window nothing can be typed or tapped: there the script's next
 // events are taken at once, and with none left the wait could never end, so
 // the program ends in the orderly way.
 void plat_wait_tap_or_enter() {
-    auto any_down = [] { return pointer.button1 || pointer.button2 || keys[kEnter]; };
+    auto any_down = [] { return latch_read(pointer.button1) || latch_read(pointer.button2) || latch_read(keys[kEnter]); };
     auto wait_until = [](auto done) -> bool {
         for (;;) {
+            ++wait_polls;
             input_dispatch();
             if (!display.open || plat_ending() != 0) return false;
             if (done()) return true;

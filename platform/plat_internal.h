@@ -13,6 +13,7 @@ struct PlatOptions {
     std::string device_root;      // --root DIR: host folder of the device's file system
     std::string platform_type;    // --device TYPE: "PocketPC", "Smartphone" or another name
     int window_scale = 2;         // --scale N: whole-number window scale on a desktop
+    bool window_scale_asked = false;  // ... given on the command line
     bool headless = false;        // --headless: no window, nothing shown
     std::string script_path;      // --script FILE: input events by frame number
     bool fixed_step = false;      // --fixed-step: the clock advances one frame per frame
@@ -39,6 +40,10 @@ void plat_clock_freeze_at(double milliseconds);
 std::string plat_resolve_host_path(const PlatStr& device_path);
 // The device root, created with its standard folders on first use.
 const std::string& plat_device_root_path();
+// Why the device root or one of its standard folders cannot be made or
+// written into (naming the folder and the system's reason); empty when all is
+// well.
+const std::string& plat_device_root_problem();
 // The device path resolved like any other (current folder, "." and "..") as
 // its segments below the root joined by "/" ("Media/title.png"); empty for
 // the root itself.

@@ -40,6 +40,7 @@ std::string apply(const std::string& name, const std::string& value) {
         plat_options.platform_type = value;
     } else if (name == "--scale") {
         if (!parse_whole(value, 1, 16, plat_options.window_scale)) return "--scale needs a whole number 1..16";
+        plat_options.window_scale_asked = true;
     } else if (name == "--headless") {
         plat_options.headless = true;
     } else if (name == "--script") {

@@ -16,6 +16,9 @@
 // Frames are counted from 1: the events of frame n reach the program while it
 // draws the n-th frame that it presents, after n - 1 frames have been shown.
 // Lines may come in any order of frames; events of one frame keep their order.
+// A press and its release in the same frame are a quick click, as a tap brings
+// it: the program sees the button down in that frame and up in the next (so
+// too a key's keydown and keyup).
 // Words are separated by blanks or tabs; everything from "#" to the end of the
 // line is a comment, and blank lines are skipped. Any other line is an error,
 // reported with its line number, and the run does not start; so is a line

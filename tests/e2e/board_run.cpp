@@ -346,14 +346,28 @@ std::vector<SlotRecording> survey(const std::string& before, int press) {
         r.recording = devices[slot].recording();
         r.peak = peak_of(r.recording.samples);
         r.span = audible_span(r.recording.samples);
-        if (r.span.length() > 0) {
-            const size_t end = std::min(r.recording.samples.size(), r.span.first + 256);
-            r.first_sound.assign(r.recording.samples.begin() + static_cast<long>(r.span.first),
-                                 r.recording.samples.begin() + static_cast<long>(end));
-        }
+        r.first_sound = first_sound(r.recording.samples);
         recordings.push_back(std::move(r));
     }
     return recordings;
+}
+
+int loudest(const std::vector<SlotRecording>& survey) {
+    int best = -1;
+    for (size_t slot = 0; slot < survey.size(); ++slot) {
+        const int peak = survey[slot].peak;
+        if (peak >= kAudiblePeak && (best < 0 || peak > survey[static_cast<size_t>(best)].peak)) {
+            best = static_cast<int>(slot);
+        }
+    }
+    return best;
+}
+
+std::vector<int16_t> first_sound(const std::vector<int16_t>& samples) {
+    const Span span = audible_span(samples);
+    if (span.length() == 0) return {};
+    const size_t end = std::min(samples.size(), span.first + 256);
+    return std::vector<int16_t>(samples.begin() + static_cast<long>(span.first), samples.begin() + static_cast<long>(end));
 }
 
 }  // namespace sound

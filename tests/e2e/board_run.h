@@ -164,6 +164,11 @@ struct SlotRecording {
     std::vector<int16_t> first_sound;  // 256 samples from the first audible one
 };
 std::vector<SlotRecording> survey(const std::string& before, int press);
+// The slot of a survey that is heard loudest, -1 when none is clearly heard.
+int loudest(const std::vector<SlotRecording>& survey);
+// The 256 samples from the first audible one (fewer when the recording ends
+// before), empty when nothing is heard.
+std::vector<int16_t> first_sound(const std::vector<int16_t>& samples);
 
 }  // namespace sound
 

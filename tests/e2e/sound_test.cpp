@@ -24,15 +24,7 @@ class Sound : public ::testing::Test {
     }
     static const std::vector<sound::SlotRecording>& survey() { return *survey_; }
     // The slot heard loudest, -1 when none is heard.
-    static int loudest() {
-        int best = -1;
-        for (int slot = 0; slot < board::kSlots; ++slot) {
-            if (survey()[slot].peak >= sound::kAudiblePeak && (best < 0 || survey()[slot].peak > survey()[best].peak)) {
-                best = slot;
-            }
-        }
-        return best;
-    }
+    static int loudest() { return sound::loudest(survey()); }
 
   private:
     static std::vector<sound::SlotRecording>* survey_;

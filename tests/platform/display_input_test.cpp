@@ -1,9 +1,11 @@
 // Pointer and keys from scripted events, the script's errors, the escape exit
 // and its close box, close requests, the stop after N frames, the fixed-step
 // clock, the hold of an inactive window and the wait for a tap.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/display_fixture.h"
 
@@ -173,6 +175,139 @@ TEST_F(Input, KeysAreHeldInPcScanCodesAndFeedTheCursorAxes) {
     for (int code : {57, 28, 30, 59, 29, 157, 42, 54, 2, 11, 88}) EXPECT_EQ(plat_key_down(code), 1) << code;
     for (int code : {1, 31, 60, 56, 200}) EXPECT_EQ(plat_key_down(code), 0) << code;
     for (int code : {-1, 256, 100000}) EXPECT_EQ(plat_key_down(code), 0) << code;
+}
+
+// What the program reads of one button or key in each frame, "0" up and "1"
+// down, one character per frame; every read of the frame gives the same answer.
+std::string frames_read(int frames, int (*read)()) {
+    std::string seen;
+    for (int f = 0; f < frames; ++f) {
+        plat_pointer_axis(0);  // the frame's dispatch, as the program reads
+        plat_pointer_axis(1);
+        const int first = read();
+        for (int again = 0; again < 2; ++again) {
+            const int later = read();
+            EXPECT_EQ(later, first) << "read again in frame " << f + 1;
+            // A read in between dispatches whatever has come meanwhile.
+            float x, y, b1, b2;
+            plat_pointer_state(x, y, b1, b2);
+        }
+        seen += static_cast<char>('0' + first);
+        plat_show_frame();
+    }
+    return seen;
+}
+
+int button1() {
+    float x, y, b1, b2;
+    plat_pointer_state(x, y, b1, b2);
+    return static_cast<int>(b1);
+}
+int button2() {
+    float x, y, b1, b2;
+    plat_pointer_state(x, y, b1, b2);
+    return static_cast<int>(b2);
+}
+int cursor_up() { return plat_key_down(200); }
+int space() { return plat_key_down(57); }
+int axis_up() { return -plat_key_axis_y(); }
+
+TEST_F(Input, EveryChangeOfAButtonOrKeyIsShownInAFrameOfItsOwn) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int (*read)();
+        const char* seen;  // frame by frame from frame 1
+    };
+    const Case cases[] = {
+        {"a press and its release in one frame", "2 press 1\n2 release 1\n", button1, "01000"},
+        {"a release and a new press in one frame", "1 press 1\n3 release 1\n3 press 1\n5 release 1\n", button1, "11010"},
+        {"a press held for two frames", "2 press 1\n4 release 1\n", button1, "01100"},
+        {"two clicks in one frame", "2 press 1\n2 release 1\n2 press 1\n2 release 1\n", button1, "0101000"},
+        {"a quick click, then a press in the frame its release is shown", "2 press 1\n2 release 1\n3 press 1\n4 release 1\n",
+         button1, "010100"},
+        {"a click of the second button in one frame", "2 press 2\n2 release 2\n", button2, "01000"},
+        {"both buttons clicked in one frame: the first", "2 press 1\n2 press 2\n2 release 1\n2 release 2\n", button1, "0100"},
+        {"both buttons clicked in one frame: the second", "2 press 1\n2 press 2\n2 release 1\n2 release 2\n", button2, "0100"},
+        {"a key tapped in one frame", "2 keydown 200\n2 keyup 200\n", cursor_up, "01000"},
+        {"the same tap on the cursor axis", "2 keydown 200\n2 keyup 200\n", axis_up, "01000"},
+        {"a key let go and pressed again in one frame", "1 keydown 57\n3 keyup 57\n3 keydown 57\n", space, "11011"},
+        {"a key held", "2 keydown 57\n5 keyup 57\n", space, "011100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_script(c.script);
+        const int frames = static_cast<int>(std::string(c.seen).size());
+        EXPECT_EQ(frames_read(frames, c.read), c.seen);
+    }
+}
+
+TEST_F(Input, ChangesThatWaitAreShownOneAFrameWhetherOrNotTheProgramReads) {
+    // A press and a release in frame 2, and nobody reads until frame 4: the
+    // press has had its frame unseen, and the release shows.
+    run_script("2 press 1\n2 release 1\n2 keydown 200\n2 keyup 200\n");
+    for (int f = 0; f < 3; ++f) plat_show_frame();
+    EXPECT_EQ(button1(), 0);
+    EXPECT_EQ(cursor_up(), 0);
+    // Three changes come while the second frame is presented: the press is
+    // shown in the next frame, the release in the one after and the second
+    // press one later, read or not.
+    run_script("2 press 1\n2 release 1\n2 press 1\n");
+    for (int f = 0; f < 3; ++f) plat_show_frame();
+    EXPECT_EQ(button1(), 0) << "the release's frame";
+    plat_show_frame();
+    EXPECT_EQ(button1(), 1) << "the second press's frame";
+}
+
+TEST_F(Input, TheFirstFingerIsLatchedLikeTheMouseButton) {
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    // Down and up between two frames, with a second finger that does not count.
+    finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+    finger(SDL_FINGERUP, 8, 0.9f, 0.9f);
+    finger(SDL_FINGERUP, 7, 0.5f, 0.25f);
+    float x = -1, y = -1, b1 = -1, b2 = -1;
+    plat_pointer_state(x, y, b1, b2);
+    EXPECT_EQ(b1, 1);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 80);
+    plat_show_frame();
+    EXPECT_EQ(button1(), 0);
+    plat_show_frame();
+    // Lifted and put down again between two frames while it was down.
+    finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f);
+    EXPECT_EQ(button1(), 1);
+    plat_show_frame();
+    finger(SDL_FINGERUP, 9, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 10, 0.5f, 0.5f);
+    EXPECT_EQ(button1(), 0);
+    plat_show_frame();
+    EXPECT_EQ(button1(), 1);
+}
+
+TEST_F(Input, AQuickTapEndsTheWaitForATap) {
+    // The tap that ends the wait is still down in the frame that follows,
+    // and its release is shown in the next.
+    run_script("3 press 1\n3 release 1\n");
+    plat_wait_tap_or_enter();
+    EXPECT_EQ(plat_test_frames_presented(), 0);
+    EXPECT_EQ(button1(), 1);
+    plat_show_frame();
+    EXPECT_EQ(button1(), 0);
+    run_script("3 keydown 28\n3 keyup 28\n");
+    plat_wait_tap_or_enter();
+    EXPECT_EQ(plat_key_down(28), 1);
+    plat_show_frame();
+    EXPECT_EQ(plat_key_down(28), 0);
 }
 
 TEST_F(Input, EscEndsTheProgramAtTheFrameOnlyWhileTheEscapeExitIsOn) {

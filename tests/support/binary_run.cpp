@@ -1,6 +1,7 @@
 #include "support/binary_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -13,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_seconds) {
+BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_seconds, int as_user) {
     BinaryRun run;
     int out_pipe[2];
     int err_pipe[2];
@@ -25,6 +26,12 @@ BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_secon
         ::dup2(err_pipe[1], 2);
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
+        if (as_user >= 0) {
+            const gid_t group = static_cast<gid_t>(as_user);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(static_cast<uid_t>(as_user)) != 0) {
+                ::_exit(126);
+            }
+        }
         std::vector<char*> argv;
         std::string binary = TEMBREL_BINARY;
         argv.push_back(binary.data());
@@ -32,7 +39,7 @@ BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_secon
         for (std::string& a : copies) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
+        ::_exit(as_user >= 0 ? 126 : 127);
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);

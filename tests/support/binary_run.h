@@ -13,8 +13,10 @@ struct BinaryRun {
 };
 
 // Starts the binary with the arguments (the platform's options and others),
-// waits at most timeout_seconds and gathers its output.
-BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_seconds = 60);
+// waits at most timeout_seconds and gathers its output. With a user id the
+// binary runs as that user (the test must be root for that); when it cannot be
+// started so, the status is 126.
+BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_seconds = 60, int as_user = -1);
 
 // The bytes of a host file, "" when it cannot be read.
 std::string file_bytes(const std::string& path);

@@ -1,0 +1,280 @@
+#include "e2e/x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "support/device_fixture.h"
+
+// Last: Xlib's macros would spoil the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Waits for the child to end, at most `seconds`; true with its wait status
+// when it ended.
+bool reap(pid_t pid, double seconds, int& wstatus) {
+    return wait_until(seconds, [&] { return ::waitpid(pid, &wstatus, WNOHANG) == pid; });
+}
+
+// Requests about windows that are gone are expected here (the tests destroy
+// the program's window): Xlib's default handler would end the test.
+int note_x_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+XServer::XServer(int width, int height) {
+    ::XSetErrorHandler(&note_x_error);
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        problem_ = "no pipe";
+        return;
+    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(ready[0]);
+        const int quiet = ::open("/dev/null", O_RDWR);
+        ::dup2(quiet, 0);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        const std::string fd = std::to_string(ready[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    // Xvfb writes the display number once it takes connections.
+    std::string number;
+    pollfd p{ready[0], POLLIN, 0};
+    const bool answered = wait_until(30, [&] {
+        if (::poll(&p, 1, 0) <= 0) return false;
+        char c;
+        while (::read(ready[0], &c, 1) == 1) {
+            if (c == '\n') return true;
+            number += c;
+        }
+        return true;  // the pipe closed: Xvfb ended
+    });
+    ::close(ready[0]);
+    if (!answered || number.empty()) {
+        problem_ = "Xvfb did not start";
+        return;
+    }
+    name_ = ":" + number;
+    connection_ = ::XOpenDisplay(name_.c_str());
+    if (connection_ == nullptr) problem_ = "cannot connect to Xvfb on " + name_;
+}
+
+XServer::~XServer() {
+    if (connection_ != nullptr) ::XCloseDisplay(connection_);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int wstatus = 0;
+    if (!reap(pid_, 10, wstatus)) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &wstatus, 0);
+    }
+}
+
+int XServer::xdotool(const std::string& arguments) const {
+    int status = -1;
+    run_command("DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1", &status);
+    return status;
+}
+
+XProgram::XProgram(const XServer& x, const std::vector<std::string>& args) : x_(x) {
+    std::vector<std::string> all = {TEMBREL_BINARY, "--root", root()};
+    for (const std::string& a : args) all.push_back(a.compare(0, 2, "@/") == 0 ? file(a.substr(2)) : a);
+    const std::string out = file("stdout.txt"), err = file("stderr.txt");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A desktop run: the X display, not the test's headless video driver.
+        // Nothing needs to be heard, only recorded: the silent audio driver.
+        ::setenv("DISPLAY", x_.name().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The desktop's libraries that SDL loads for a window (D-Bus, the X
+        // and GL drivers) keep some memory to the end of the process, which
+        // the leak checker of a sanitizer build would report as the
+        // program's. The headless runs check the program's own memory.
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+            ::setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
+        }
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+}
+
+XProgram::~XProgram() {
+    if (pid_ > 0 && !ended_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+::Window XProgram::wait_for_window(double seconds) {
+    Display* d = x_.connection();
+    ::Window found = 0;
+    wait_until(seconds, [&] {
+        ::Window root_back, parent;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (::XQueryTree(d, DefaultRootWindow(d), &root_back, &parent, &children, &count) == 0) return false;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            char* name = nullptr;
+            if (::XFetchName(d, children[i], &name) != 0 && name != nullptr) {
+                if (std::strcmp(name, "Tembrel") == 0) found = children[i];
+                ::XFree(name);
+            }
+        }
+        if (children != nullptr) ::XFree(children);
+        return found != 0 || !running();
+    });
+    return found;
+}
+
+bool XProgram::running() {
+    if (ended_) return false;
+    int wstatus = 0;
+    if (::waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+        ended_ = true;
+        status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    }
+    return !ended_;
+}
+
+BinaryRun XProgram::finish(double seconds) {
+    BinaryRun run;
+    if (!wait_until(seconds, [&] { return !running(); })) {
+        run.timed_out = true;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        ended_ = true;
+    }
+    run.status = run.timed_out ? -1 : status_;
+    run.out = read_file(file("stdout.txt"));
+    run.err = read_file(file("stderr.txt"));
+    return run;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+Size window_size(Display* x, ::Window window) {
+    XWindowAttributes a;
+    if (::XGetWindowAttributes(x, window, &a) == 0) return {};
+    return {a.width, a.height};
+}
+
+RgbPicture screen_picture(XConnection x, XWindowId window) {
+    RgbPicture picture;
+    const Size size = window_size(x, window);
+    int left = 0, top = 0;
+    ::Window child;
+    if (size.width <= 0 ||
+        ::XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child) == 0) {
+        picture.error = "the window is not on the screen";
+        return picture;
+    }
+    XImage* image = ::XGetImage(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(size.width),
+                                static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        picture.error = "the screen's pixels cannot be read";
+        return picture;
+    }
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<unsigned char>((pixel >> shift) & 0xFF);
+    };
+    picture.width = size.width;
+    picture.height = size.height;
+    picture.rgb.reserve(static_cast<size_t>(size.width) * size.height * 3);
+    for (int y = 0; y < size.height; ++y) {
+        for (int px = 0; px < size.width; ++px) {
+            const unsigned long p = XGetPixel(image, px, y);
+            picture.rgb.push_back(channel(p, image->red_mask));
+            picture.rgb.push_back(channel(p, image->green_mask));
+            picture.rgb.push_back(channel(p, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+XWindowId cover_with_focus(XConnection x, XWindowId below, int left, int top, int width, int height) {
+    int at_x = 0, at_y = 0;
+    ::Window child;
+    if (::XTranslateCoordinates(x, below, DefaultRootWindow(x), left, top, &at_x, &at_y, &child) == 0) return 0;
+    XSetWindowAttributes a;
+    std::memset(&a, 0, sizeof a);
+    a.override_redirect = True;
+    a.background_pixel = 0xFF00FF;
+    const ::Window cover = ::XCreateWindow(x, DefaultRootWindow(x), at_x, at_y, static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                                           CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    ::XMapRaised(x, cover);
+    ::XSync(x, False);
+    if (!wait_until(10, [&] {
+            XWindowAttributes state;
+            return ::XGetWindowAttributes(x, cover, &state) != 0 && state.map_state == IsViewable;
+        })) {
+        return 0;
+    }
+    ::XSetInputFocus(x, cover, RevertToPointerRoot, CurrentTime);
+    ::XSync(x, False);
+    return cover;
+}
+
+void destroy_window(XConnection x, XWindowId window) {
+    ::XDestroyWindow(x, window);
+    ::XSync(x, False);
+}
+
+void ask_to_close(Display* x, ::Window window) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = ::XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(::XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    ::XSendEvent(x, window, False, NoEventMask, &e);
+    ::XFlush(x);
+}
