@@ -1,7 +1,6 @@
 #include "e2e/x_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -28,76 +27,29 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-// Waits for the child to end, at most `seconds`; true with its wait status
-// when it ended.
-bool reap(pid_t pid, double seconds, int& wstatus) {
-    return wait_until(seconds, [&] { return ::waitpid(pid, &wstatus, WNOHANG) == pid; });
-}
-
 // Requests about windows that are gone are expected here (the tests destroy
 // the program's window): Xlib's default handler would end the test.
 int note_x_error(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height) : server_(width, height) {
     ::XSetErrorHandler(&note_x_error);
-    int ready[2];
-    if (::pipe(ready) != 0) {
-        problem_ = "no pipe";
+    if (!server_.running()) {
+        problem_ = server_.problem();
         return;
     }
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close(ready[0]);
-        const int quiet = ::open("/dev/null", O_RDWR);
-        ::dup2(quiet, 0);
-        ::dup2(quiet, 1);
-        ::dup2(quiet, 2);
-        const std::string fd = std::to_string(ready[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                 "-noreset", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    // Xvfb writes the display number once it takes connections.
-    std::string number;
-    pollfd p{ready[0], POLLIN, 0};
-    const bool answered = wait_until(30, [&] {
-        if (::poll(&p, 1, 0) <= 0) return false;
-        char c;
-        while (::read(ready[0], &c, 1) == 1) {
-            if (c == '\n') return true;
-            number += c;
-        }
-        return true;  // the pipe closed: Xvfb ended
-    });
-    ::close(ready[0]);
-    if (!answered || number.empty()) {
-        problem_ = "Xvfb did not start";
-        return;
-    }
-    name_ = ":" + number;
-    connection_ = ::XOpenDisplay(name_.c_str());
-    if (connection_ == nullptr) problem_ = "cannot connect to Xvfb on " + name_;
+    connection_ = ::XOpenDisplay(server_.display().c_str());
+    if (connection_ == nullptr) problem_ = "cannot connect to Xvfb on " + server_.display();
 }
 
 XServer::~XServer() {
     if (connection_ != nullptr) ::XCloseDisplay(connection_);
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int wstatus = 0;
-    if (!reap(pid_, 10, wstatus)) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &wstatus, 0);
-    }
 }
 
 int XServer::xdotool(const std::string& arguments) const {
     int status = -1;
-    run_command("DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1", &status);
+    run_command("DISPLAY=" + name() + " xdotool " + arguments + " >/dev/null 2>&1", &status);
     return status;
 }
 

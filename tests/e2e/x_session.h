@@ -13,6 +13,7 @@
 
 #include "support/binary_run.h"
 #include "support/png_reader.h"
+#include "support/xvfb_server.h"
 
 // Xlib's own types, without its header: its macros (None, Bool, Status, ...)
 // would clash with GoogleTest's names.
@@ -20,8 +21,7 @@ struct _XDisplay;
 using XConnection = _XDisplay*;
 using XWindowId = unsigned long;
 
-// Xvfb on a display number it picks itself (-displayfd), stopped when the
-// object goes, and killed with the test process if that ends first.
+// Xvfb of the test's own, and the test's connection to it.
 class XServer {
   public:
     XServer(int width, int height);
@@ -31,15 +31,14 @@ class XServer {
 
     bool ok() const { return connection_ != nullptr; }
     const std::string& problem() const { return problem_; }
-    const std::string& name() const { return name_; }  // ":N"
+    const std::string& name() const { return server_.display(); }  // ":N"
     XConnection connection() const { return connection_; }
 
     // Runs xdotool on this display; answers its exit status.
     int xdotool(const std::string& arguments) const;
 
   private:
-    pid_t pid_ = -1;
-    std::string name_;
+    XvfbServer server_;
     std::string problem_;
     XConnection connection_ = nullptr;
 };

@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(int width, int height) {
     // Xvfb picks a free display number itself and writes it to the pipe once
     // it accepts connections, so several servers of parallel tests never meet.
     int ready[2];
@@ -17,16 +18,19 @@ XvfbServer::XvfbServer() {
         problem_ = "no pipe";
         return;
     }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(ready[0]);
-        const int quiet = ::open("/dev/null", O_WRONLY);
+        const int quiet = ::open("/dev/null", O_RDWR);
         if (quiet >= 0) {
+            ::dup2(quiet, 0);
             ::dup2(quiet, 1);
             ::dup2(quiet, 2);
         }
         const std::string fd = std::to_string(ready[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                  "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -68,5 +72,13 @@ void XvfbServer::use_from_this_process() const {
 XvfbServer::~XvfbServer() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(pid_, nullptr, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            return;
+        }
+        ::usleep(10000);
+    }
 }

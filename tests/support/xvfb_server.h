@@ -1,5 +1,6 @@
 // An X server of its own for tests and benchmarks that need a real desktop
-// window: Xvfb on the first free display number, ended when the object goes.
+// window: Xvfb on the first free display number, ended when the object goes
+// (and killed with the process that started it, should that end first).
 #pragma once
 
 #include <sys/types.h>
@@ -10,7 +11,7 @@ class XvfbServer {
   public:
     // Starts the server and waits until it takes connections; running() says
     // whether that worked (problem() tells why not).
-    XvfbServer();
+    explicit XvfbServer(int width = 1024, int height = 768);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
