@@ -398,7 +398,9 @@ struct Working {
 
 // Steps 2 to 7 of a sample: pitch restart, pitch jump, slide, the lowest
 // pitch and vibrato. Answers the whole period as an integer as well; it is at
-// least 8, so the divisions by it never meet 0.
+// least 8, so the divisions by it never meet 0. Without kPeriodTemp only the
+// pitch is followed (steps 2 to 5), as counting needs it for most waves.
+template <bool kPeriodTemp = true>
 [[gnu::always_inline]] inline int next_period(Working& w, const Fixed& f, sfx_params& record) {
     float t;
     // 2: the partial reset reads only parameters and sets the pitch state,
@@ -426,6 +428,7 @@ struct Working {
         w.period = w.max_period;
         if (f.min_frequency > 0.0f) w.finished = 1;
     }
+    if (!kPeriodTemp) return 0;
     // 6, 7: vibrato; the angle is in radians, the platform's sine in degrees.
     float period_temp = w.period;
     if (f.vibrato_amplitude > 0.0f) {
@@ -762,6 +765,56 @@ void synthesise_wave(sfx_params& record, int channel, int count) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counting loop: what decides the finish, and the noise's refills.
+template <bool kNoise>
+void count_samples(sfx_params& record, int count) {
+    const Fixed f = fixed_of(record);
+    Working w = working_of(record);
+    float* const noise = record.noise_buffer.data;
+    for (int i = 0; i < count; ++i) {
+        if (w.finished == 1) break;
+        const int period_int = next_period<kNoise>(w, f, record);
+        next_envelope(w, f);
+        if (kNoise) {
+            // 12 a: the phase of the eight sub-samples, and fresh noise at
+            // each end of the period.
+            if (static_cast<float>(w.phase + 8) < w.period_temp) {
+                w.phase += 8;
+            } else {
+                for (int k = 0; k < 8; ++k) {
+                    w.phase += 1;
+                    if (static_cast<float>(w.phase) >= w.period_temp) {
+                        w.phase = plat_int_mod(w.phase, period_int);
+                        draw_noise(noise);
+                    }
+                }
+            }
+        }
+    }
+    store_working(w, record);
+}
+
+}  // namespace
+
+int count_sfx_samples(sfx_params& record, int count) {
+    record.rate_sum = 0;
+    record.finished = 0;
+    record.rate_count = 0;
+    if (count <= 0) return 0;
+    if (record.wave_type == kNoise) {
+        if (record.noise_buffer.size_of_dim(0) < 32) {
+            record.noise_buffer.at(31);
+            return 0;
+        }
+        count_samples<true>(record, count);
+    } else {
+        count_samples<false>(record, count);
+    }
+    return 0;
+}
 
 int write_sfx_samples(sfx_params& record, int channel, int count) {
     record.rate_sum = 0;
