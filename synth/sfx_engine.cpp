@@ -309,13 +309,50 @@ struct Working {
     float duty_now, duty_step;
     int repeat_time, repeat_limit;
     float phaser_delay;
-    int phaser_delay_int, phaser_index;
+    int phaser_delay_int;
+    float hp_cutoff;
+};
+
+// The state that runs from one sub-sample to the next through the filters,
+// the phaser and the output, apart from the rest so that it stays in
+// registers across samples.
+struct Chain {
+    float sample;
     float lp_pos, lp_old_pos, lp_delta_pos, lp_cutoff;
-    float hp_pos, hp_cutoff;
-    float super_sample, sample;
+    float hp_pos;
+    int phaser_index;
+    float super_sample;
     int rate_count;
     float rate_sum;
 };
+
+[[gnu::always_inline]] inline Chain chain_of(const sfx_params& r) {
+    Chain c;
+    c.sample = r.sample;
+    c.lp_pos = r.lp_pos;
+    c.lp_old_pos = r.lp_old_pos;
+    c.lp_delta_pos = r.lp_delta_pos;
+    c.lp_cutoff = r.lp_cutoff;
+    c.hp_pos = r.hp_pos;
+    c.phaser_index = r.phaser_index;
+    c.super_sample = r.super_sample;
+    c.rate_count = r.rate_count;
+    c.rate_sum = r.rate_sum;
+    return c;
+}
+
+[[gnu::always_inline]] inline void store_chain(const Chain& c, sfx_params& r) {
+    r.sample = c.sample;
+    r.lp_pos = c.lp_pos;
+    r.lp_old_pos = c.lp_old_pos;
+    r.lp_delta_pos = c.lp_delta_pos;
+    r.lp_cutoff = c.lp_cutoff;
+    r.hp_pos = c.hp_pos;
+    r.phaser_index = c.phaser_index;
+    r.super_sample = c.super_sample;
+    r.rate_count = c.rate_count;
+    r.rate_sum = c.rate_sum;
+}
 
 // The part of the working state that the partial reset sets.
 [[gnu::always_inline]] inline void take_pitch(Working& w, const sfx_params& r) {
@@ -346,17 +383,7 @@ struct Working {
     w.repeat_limit = r.repeat_limit;
     w.phaser_delay = r.phaser_delay;
     w.phaser_delay_int = r.phaser_delay_int;
-    w.phaser_index = r.phaser_index;
-    w.lp_pos = r.lp_pos;
-    w.lp_old_pos = r.lp_old_pos;
-    w.lp_delta_pos = r.lp_delta_pos;
-    w.lp_cutoff = r.lp_cutoff;
-    w.hp_pos = r.hp_pos;
     w.hp_cutoff = r.hp_cutoff;
-    w.super_sample = r.super_sample;
-    w.sample = r.sample;
-    w.rate_count = r.rate_count;
-    w.rate_sum = r.rate_sum;
     return w;
 }
 
@@ -383,17 +410,7 @@ struct Working {
     r.repeat_limit = w.repeat_limit;
     r.phaser_delay = w.phaser_delay;
     r.phaser_delay_int = w.phaser_delay_int;
-    r.phaser_index = w.phaser_index;
-    r.lp_pos = w.lp_pos;
-    r.lp_old_pos = w.lp_old_pos;
-    r.lp_delta_pos = w.lp_delta_pos;
-    r.lp_cutoff = w.lp_cutoff;
-    r.hp_pos = w.hp_pos;
     r.hp_cutoff = w.hp_cutoff;
-    r.super_sample = w.super_sample;
-    r.sample = w.sample;
-    r.rate_count = w.rate_count;
-    r.rate_sum = w.rate_sum;
 }
 
 // Steps 2 to 7 of a sample: pitch restart, pitch jump, slide, the lowest
@@ -449,7 +466,9 @@ template <bool kPeriodTemp = true>
     return period_int;
 }
 
-// Step 9: the envelope.
+// Step 9: the envelope. Without kVolume only its stages are followed, as
+// counting needs them: the end of the sound is the start of stage 3.
+template <bool kVolume = true>
 [[gnu::always_inline]] inline void next_envelope(Working& w, const Fixed& f) {
     float t;
     w.env_time += 1.0f;
@@ -458,6 +477,10 @@ template <bool kPeriodTemp = true>
         w.env_stage += 1;
         if (w.env_stage == 1) w.env_length = f.env_length_sustain;
         if (w.env_stage == 2) w.env_length = f.env_length_decay;
+    }
+    if (!kVolume) {
+        if (w.env_stage == 3) w.finished = 1;
+        return;
     }
     switch (w.env_stage) {
         case 0:
@@ -490,17 +513,22 @@ template <bool kPeriodTemp = true>
 // period_temp, so the index is 0..31, and the product is taken wide so that
 // no period overflows it. Any other wave makes no value (the filters take the
 // last sample).
-template <int kWave, bool kWide>
+template <int kWave>
 [[gnu::always_inline]] inline void oscillators(Working& w, int period_int, float* noise, float* values) {
     const float period_temp = w.period_temp;
-    int phases[8];
+    int_lanes phases[2];
     if (static_cast<float>(w.phase + 8) < period_temp) {
-        for (int k = 0; k < 8; ++k) phases[k] = w.phase + k + 1;
+        const int_lanes first = {1, 2, 3, 4};
+        phases[0] = w.phase + first;
+        phases[1] = phases[0] + 4;
         w.phase += 8;
         if (kWave == kNoise) {
-            for (int k = 0; k < 8; ++k) values[k] = noise[static_cast<long long>(phases[k]) * 32 / period_int];
+            for (int k = 0; k < 8; ++k) {
+                values[k] = noise[static_cast<long long>(phases[k / 4][k % 4]) * 32 / period_int];
+            }
         }
     } else {
+        int each[8];
         int phase = w.phase;
         for (int k = 0; k < 8; ++k) {
             phase += 1;
@@ -508,18 +536,18 @@ template <int kWave, bool kWide>
                 phase = plat_int_mod(phase, period_int);
                 if (kWave == kNoise) draw_noise(noise);
             }
-            phases[k] = phase;
+            each[k] = phase;
             if (kWave == kNoise) values[k] = noise[static_cast<long long>(phase) * 32 / period_int];
         }
         w.phase = phase;
+        __builtin_memcpy(phases, each, sizeof phases);
     }
     // Four lanes at a time, the width that every x86-64 vector unit divides,
-    // compares and selects in natively.
-    float angles[8];
-    for (int h = 0; h < 8; h += 4) {
-        const int_lanes phase_lanes = {phases[h], phases[h + 1], phases[h + 2], phases[h + 3]};
-        const float_lanes pos = __builtin_convertvector(phase_lanes, float_lanes) / period_temp;
-        if (h == 4) w.pos = pos[3];
+    // compares and selects in natively. The sine leaves its angles, whose
+    // sines sample_loop makes a few samples ahead.
+    for (int h = 0; h < 2; ++h) {
+        const float_lanes pos = __builtin_convertvector(phases[h], float_lanes) / period_temp;
+        if (h == 1) w.pos = pos[3];
         float_lanes out;
         if constexpr (kWave == kSquare) {
             const int_lanes high = (int_lanes)((float_lanes){} + 0.5f);
@@ -532,20 +560,11 @@ template <int kWave, bool kWide>
         } else if constexpr (kWave == kSine) {
             const float_lanes t = pos * 180.0f;
             const float_lanes u = pos * 180.0f;
-            const float_lanes degrees = t + u;
-            __builtin_memcpy(angles + h, &degrees, sizeof degrees);
-            continue;
+            out = t + u;
         } else {
             continue;
         }
-        __builtin_memcpy(values + h, &out, sizeof out);
-    }
-    if constexpr (kWave == kSine) {
-        if constexpr (kWide) {
-            plat_sin_deg_8_wide(angles, values);
-        } else {
-            plat_sin_deg_8(angles, values);
-        }
+        __builtin_memcpy(values + 4 * h, &out, sizeof out);
     }
 }
 
@@ -561,7 +580,7 @@ struct Front {
 
 // Steps 2 to 12 c of a sample: everything but the filters, the phaser and the
 // output, which carry state from one sub-sample to the next.
-template <int kWave, bool kPhaser, bool kWide>
+template <int kWave, bool kPhaser>
 [[gnu::always_inline]] inline void make_front(Working& w, const Fixed& f, sfx_params& record, float* noise,
                                               Front& out) {
     const int period_int = next_period(w, f, record);
@@ -599,65 +618,53 @@ template <int kWave, bool kPhaser, bool kWide>
     }
     out.hp_keep = 1.0f - w.hp_cutoff;
     // 12 a to c
-    oscillators<kWave, kWide>(w, period_int, noise, out.values);
+    oscillators<kWave>(w, period_int, noise, out.values);
 }
 
 // Steps 12 d to 13 of a sample: the filters and the phaser over the eight
 // values, one sub-sample after the other, their state in registers; then the
 // envelope and the clamp.
 template <int kWave, int kFilters, bool kPhaser>
-[[gnu::always_inline]] inline void filter_and_mix(Working& w, const Fixed& f, const Front& in, float* delay_line) {
+[[gnu::always_inline]] inline void filter_and_mix(Chain& c, const Fixed& f, const Front& in, float* delay_line) {
     float t;
     const float hp_keep = in.hp_keep;
-    const int phaser_delay_int = in.phaser_delay_int;
-    float sample = w.sample;
-    float lp_pos = w.lp_pos, lp_old_pos = w.lp_old_pos, lp_delta_pos = w.lp_delta_pos, lp_cutoff = w.lp_cutoff;
-    float hp_pos = w.hp_pos;
-    int phaser_index = w.phaser_index;
     float super_sample = 0;
     for (int k = 0; k < 8; ++k) {
-        if (kWave != kSilent) sample = in.values[k];
+        if (kWave != kSilent) c.sample = in.values[k];
         if (kFilters != kNoFilters) {
-            lp_old_pos = lp_pos;
+            c.lp_old_pos = c.lp_pos;
             if (!f.lp_cutoff_holds) {
-                lp_cutoff = lp_cutoff * f.lp_cutoff_step;
-                if (lp_cutoff < 0.0f) {
-                    lp_cutoff = 0.0f;
-                } else if (lp_cutoff > 0.1f) {
-                    lp_cutoff = 0.1f;
+                c.lp_cutoff = c.lp_cutoff * f.lp_cutoff_step;
+                if (c.lp_cutoff < 0.0f) {
+                    c.lp_cutoff = 0.0f;
+                } else if (c.lp_cutoff > 0.1f) {
+                    c.lp_cutoff = 0.1f;
                 }
             }
             if (kFilters == kLowAndHighPass) {
-                t = sample - lp_pos;
-                t = t * lp_cutoff;
-                t = lp_delta_pos + t;
-                lp_delta_pos = t * f.lp_damping;
+                t = c.sample - c.lp_pos;
+                t = t * c.lp_cutoff;
+                t = c.lp_delta_pos + t;
+                c.lp_delta_pos = t * f.lp_damping;
             } else {
-                lp_pos = sample;
-                lp_delta_pos = 0;
+                c.lp_pos = c.sample;
+                c.lp_delta_pos = 0;
             }
-            lp_pos = lp_pos + lp_delta_pos;
-            t = lp_pos - lp_old_pos;
-            t = hp_pos + t;
-            hp_pos = t * hp_keep;
-            sample = hp_pos;
+            c.lp_pos = c.lp_pos + c.lp_delta_pos;
+            t = c.lp_pos - c.lp_old_pos;
+            t = c.hp_pos + t;
+            c.hp_pos = t * hp_keep;
+            c.sample = c.hp_pos;
         }
         // Written first, then read: a delay of 0 doubles the sub-sample.
         if (kPhaser) {
-            delay_line[phaser_index & 1023] = sample;
-            const unsigned back = static_cast<unsigned>(phaser_index) - static_cast<unsigned>(phaser_delay_int);
-            sample = sample + delay_line[back & 1023u];
-            phaser_index = (phaser_index + 1) & 1023;
+            delay_line[c.phaser_index & 1023] = c.sample;
+            const unsigned back = static_cast<unsigned>(c.phaser_index) - static_cast<unsigned>(in.phaser_delay_int);
+            c.sample = c.sample + delay_line[back & 1023u];
+            c.phaser_index = (c.phaser_index + 1) & 1023;
         }
-        super_sample += sample;
+        super_sample += c.sample;
     }
-    w.sample = sample;
-    w.lp_pos = lp_pos;
-    w.lp_old_pos = lp_old_pos;
-    w.lp_delta_pos = lp_delta_pos;
-    w.lp_cutoff = lp_cutoff;
-    w.hp_pos = hp_pos;
-    w.phaser_index = phaser_index;
     // 13
     t = in.env_volume * super_sample;
     super_sample = t * 0.125f;
@@ -666,22 +673,22 @@ template <int kWave, int kFilters, bool kPhaser>
     } else if (super_sample < -1.0f) {
         super_sample = -1.0f;
     }
-    w.super_sample = super_sample;
+    c.super_sample = super_sample;
 }
 
 // Step 14: the output; at 22050 Hz each written sample is the mean of two.
 // At 44100 Hz the count is always 1 here, and the division by it, which
 // changes no number, is left out. Written samples are gathered in the block
 // and reach the file channel a block at a time.
-[[gnu::always_inline]] inline void output(Working& w, const Fixed& f, int channel, unsigned char* block, int& used) {
+[[gnu::always_inline]] inline void output(Chain& c, const Fixed& f, int channel, unsigned char* block, int& used) {
     float t;
-    w.rate_sum += w.super_sample;
-    const int n = w.rate_count;
-    w.rate_count = n + 1;
+    c.rate_sum += c.super_sample;
+    const int n = c.rate_count;
+    c.rate_count = n + 1;
     if (f.full_rate || n + 1 == 2) {
-        const float v = f.full_rate ? w.rate_sum : w.rate_sum / static_cast<float>(n + 1);
-        w.rate_count = 0;
-        w.rate_sum = v;
+        const float v = f.full_rate ? c.rate_sum : c.rate_sum / static_cast<float>(n + 1);
+        c.rate_count = 0;
+        c.rate_sum = v;
         if (channel >= 0) {
             if (f.sixteen_bits) {
                 t = v * 32000.0f;
@@ -695,7 +702,7 @@ template <int kWave, int kFilters, bool kPhaser>
                 block[used] = static_cast<unsigned char>(plat_trunc(t) & 0xFF);
                 used += 1;
             }
-            w.rate_sum = 0;
+            c.rate_sum = 0;
             if (used > kBlockBytes - 2) {
                 plat_write_bytes(channel, block, used);
                 used = 0;
@@ -704,27 +711,92 @@ template <int kWave, int kFilters, bool kPhaser>
     }
 }
 
+// The sine's values of two samples, from the angles their first parts left:
+// sixteen sines in one batch.
+template <bool kWide>
+[[gnu::always_inline]] inline void make_sines(Front& first, Front& second) {
+    float angles[16];
+    __builtin_memcpy(angles, first.values, sizeof first.values);
+    __builtin_memcpy(angles + 8, second.values, sizeof second.values);
+    float sines[16];
+    plat_sin_deg_lanes<kWide ? 4 : 2, 16>(angles, sines);
+    __builtin_memcpy(first.values, sines, sizeof first.values);
+    __builtin_memcpy(second.values, sines + 8, sizeof second.values);
+}
+
+// The first parts of up to kSineAhead samples, fewer when the count runs out
+// or a dry run reaches a sample that begins with the sound finished (step 1);
+// answers how many.
+constexpr int kSineAhead = 4;
+static_assert(kSineAhead % 2 == 0, "sines are made two samples at a time");
+template <bool kPhaser>
+[[gnu::always_inline]] inline int make_fronts(Working& w, const Fixed& f, sfx_params& record, float* noise,
+                                              bool dry_run, int& remaining, Front* fronts) {
+    int made = 0;
+    while (made < kSineAhead && remaining > 0) {
+        if (w.finished == 1 && dry_run) {
+            remaining = 0;
+            break;
+        }
+        make_front<kSine, kPhaser>(w, f, record, noise, fronts[made]);
+        ++made;
+        --remaining;
+    }
+    return made;
+}
+
 // The sample loop of one combination of wave, filters and phaser; kWide
 // makes the sine's values four doubles at a time, for a routine compiled for
-// AVX2.
+// AVX2. The first part of a sample shares no state with the second, so the
+// sine makes its first parts a few samples ahead and its long chains of
+// double operations for the next samples between the filters of these: the
+// two then run side by side.
 template <int kWave, int kFilters, bool kPhaser, bool kWide>
 [[gnu::always_inline]] inline void sample_loop(sfx_params& record, int channel, int count) {
     const Fixed f = fixed_of(record);
     Working w = working_of(record);
+    Chain c = chain_of(record);
     float* const delay_line = record.phaser_buffer.data;
     float* const noise = record.noise_buffer.data;
     unsigned char block[kBlockBytes];
     int used = 0;
-    for (int i = 0; i < count; ++i) {
-        // 1: a dry run only wants to know how long the sound is.
-        if (w.finished == 1 && channel < 0) break;
-        Front front;
-        make_front<kWave, kPhaser, kWide>(w, f, record, noise, front);
-        filter_and_mix<kWave, kFilters, kPhaser>(w, f, front, delay_line);
-        output(w, f, channel, block, used);
+    if constexpr (kWave != kSine) {
+        for (int i = 0; i < count; ++i) {
+            // 1: a dry run only wants to know how long the sound is.
+            if (w.finished == 1 && channel < 0) break;
+            Front front;
+            make_front<kWave, kPhaser>(w, f, record, noise, front);
+            filter_and_mix<kWave, kFilters, kPhaser>(c, f, front, delay_line);
+            output(c, f, channel, block, used);
+        }
+    } else {
+        Front fronts[2][kSineAhead] = {};
+        int made[2];
+        int remaining = count;
+        // Sines are made two samples at a time; where the second is missing,
+        // its place makes sines of the angles it last held, which no sample
+        // reads.
+        made[0] = make_fronts<kPhaser>(w, f, record, noise, channel < 0, remaining, fronts[0]);
+        for (int j = 0; j < made[0]; j += 2) make_sines<kWide>(fronts[0][j], fronts[0][j + 1]);
+        for (int k = 0; made[k & 1] > 0; ++k) {
+            const Front* now = fronts[k & 1];
+            Front* next = fronts[(k + 1) & 1];
+            const int now_made = made[k & 1];
+            const int next_made = make_fronts<kPhaser>(w, f, record, noise, channel < 0, remaining, next);
+            made[(k + 1) & 1] = next_made;
+            for (int j = 0; j < now_made; ++j) {
+                filter_and_mix<kWave, kFilters, kPhaser>(c, f, now[j], delay_line);
+                output(c, f, channel, block, used);
+                if ((j & 1) == 1 && j < next_made) make_sines<kWide>(next[j - 1], next[j]);
+            }
+            // The pairs that the filters above had no room for.
+            const int paired = (now_made < next_made ? now_made : next_made) & ~1;
+            for (int j = paired; j < next_made; j += 2) make_sines<kWide>(next[j], next[j + 1]);
+        }
     }
     if (used > 0) plat_write_bytes(channel, block, used);
     store_working(w, record);
+    store_chain(c, record);
 }
 
 template <int kWave, int kFilters, bool kPhaser>
@@ -777,7 +849,7 @@ void count_samples(sfx_params& record, int count) {
     for (int i = 0; i < count; ++i) {
         if (w.finished == 1) break;
         const int period_int = next_period<kNoise>(w, f, record);
-        next_envelope(w, f);
+        next_envelope<false>(w, f);
         if (kNoise) {
             // 12 a: the phase of the eight sub-samples, and fresh noise at
             // each end of the period.

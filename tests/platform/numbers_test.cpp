@@ -109,16 +109,28 @@ TEST(Clock, ATestClockMovesOnlyWhenAdvanced) {
 
 namespace {
 
-// Eight angles at a time through both batch forms, each lane compared bit for
-// bit with plat_sin_deg.
+// Eight angles at a time through both batch forms, and sixteen (these and
+// their negations) through both widths, each lane compared bit for bit with
+// plat_sin_deg.
 void expect_batches_match(const float* angles, const char* what) {
-    float pairs[8], fours[8];
+    float sixteen[16];
+    for (int k = 0; k < 8; ++k) {
+        sixteen[k] = angles[k];
+        sixteen[k + 8] = -angles[k];
+    }
+    float pairs[8], fours[8], pairs16[16], fours16[16];
     plat_sin_deg_8(angles, pairs);
     plat_sin_deg_8_wide(angles, fours);
-    for (int k = 0; k < 8; ++k) {
-        const float one = plat_sin_deg(angles[k]);
-        ASSERT_EQ(std::memcmp(&pairs[k], &one, 4), 0) << what << ": angle " << angles[k] << " lane " << k;
-        ASSERT_EQ(std::memcmp(&fours[k], &one, 4), 0) << what << ": angle " << angles[k] << " lane " << k;
+    plat_sin_deg_lanes<2, 16>(sixteen, pairs16);
+    plat_sin_deg_lanes<4, 16>(sixteen, fours16);
+    for (int k = 0; k < 16; ++k) {
+        const float one = plat_sin_deg(sixteen[k]);
+        if (k < 8) {
+            ASSERT_EQ(std::memcmp(&pairs[k], &one, 4), 0) << what << ": angle " << sixteen[k] << " lane " << k;
+            ASSERT_EQ(std::memcmp(&fours[k], &one, 4), 0) << what << ": angle " << sixteen[k] << " lane " << k;
+        }
+        ASSERT_EQ(std::memcmp(&pairs16[k], &one, 4), 0) << what << ": angle " << sixteen[k] << " of 16, lane " << k;
+        ASSERT_EQ(std::memcmp(&fours16[k], &one, 4), 0) << what << ": angle " << sixteen[k] << " of 16, lane " << k;
     }
 }
 
@@ -134,6 +146,12 @@ TEST(Trigonometry, EightSinesAtOnceAreEachTheSineBitForBit) {
     }
     const float edges[8] = {0.0f, 90.0f, 180.0f, 270.0f, 360.0f, -0.0f, -90.0f, 89.99999f};
     expect_batches_match(edges, "edges");
+    // Both sides of the limit: the last float below 1e15 degrees, and the
+    // first above it, which the sine takes through its other way.
+    const float last_near[8] = {999999986991104.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    expect_batches_match(last_near, "the last float below 1e15");
+    const float first_far[8] = {1.0f, 2.0f, 3.0f, 1000000054099968.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    expect_batches_match(first_far, "the first float above 1e15");
     // Random bit patterns: any angle, negative and huge ones, infinities and
     // not-a-numbers, which send the batch through the sine one by one.
     uint32_t state = 12345;
