@@ -8,10 +8,10 @@
 //   tembrel_writer_run engine TEXT ROOT ROUNDS
 //       runs the engine alone over the whole sound (a total reset and a dry
 //       run to its finishing point), ROUNDS times, and prints the samples and
-//       the best time of one round in seconds.
-#include <chrono>
+//       the best processor time of one round in seconds.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/plat.h"
@@ -56,14 +56,15 @@ int engine_rounds(const char* text, int rounds) {
     int samples = 0;
     for (int round = 0; round < rounds; ++round) {
         plat_seed_random(round);
-        const auto t0 = std::chrono::steady_clock::now();
+        // Processor time, as the script measures the processes it compares.
+        const std::clock_t t0 = std::clock();
         reset_sfx_state(record, 1);
         int n = 0;
         do {
             write_sfx_samples(record, -1, 256);
             n += 256;
         } while (record.finished != 1);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
         if (s < best) best = s;
         samples = n;
     }
