@@ -87,9 +87,13 @@ float plat_max_float(float a, float b) { return std::fmax(a, b); }
 float plat_min_float_int(float a, int b) { return std::fmin(a, static_cast<float>(b)); }
 
 int plat_cpu_has_avx2() {
+#if defined(__x86_64__) || defined(__i386__)
     // The processor's answer is kept: the synthesiser asks at every call.
     static const bool has = __builtin_cpu_supports("avx2");
     return has && !vectors_limited ? 1 : 0;
+#else
+    return 0;
+#endif
 }
 
 void plat_test_baseline_vectors(int on) { vectors_limited = on != 0; }

@@ -807,18 +807,22 @@ void synthesise(sfx_params& record, int channel, int count) {
 // The sine's double operations pay for wider vectors where the processor has
 // them; every other wave spends its time in the filters, one sub-sample after
 // the other, where wider vectors do nothing.
+#if defined(__x86_64__) || defined(__i386__)
 template <int kFilters, bool kPhaser>
 [[gnu::target("avx2")]] void synthesise_sine_wide(sfx_params& record, int channel, int count) {
     sample_loop<kSine, kFilters, kPhaser, true>(record, channel, count);
 }
+#endif
 
 template <int kWave, int kFilters, bool kPhaser>
 void synthesise_chosen(sfx_params& record, int channel, int count) {
+#if defined(__x86_64__) || defined(__i386__)
     if (kWave == kSine && plat_cpu_has_avx2()) {
         synthesise_sine_wide<kFilters, kPhaser>(record, channel, count);
-    } else {
-        synthesise<kWave, kFilters, kPhaser>(record, channel, count);
+        return;
     }
+#endif
+    synthesise<kWave, kFilters, kPhaser>(record, channel, count);
 }
 
 template <int kWave>
