@@ -1,12 +1,15 @@
 // Speed of the sound-effect synthesiser: samples synthesised per second for
 // each wave type, and the whole writing of a sound file beside it, so that the
-// cost of the file shows against the two synthesis passes it contains.
+// cost of the file shows against the passes it contains (a counting pass and
+// a synthesis pass).
 //
 // Targets: one second of sound (44100 samples) synthesised in under 2 ms,
 // that is at least 22.05 M samples per second; and write_sound_file costing at
-// most 25 % more than its two synthesis passes (compare write_file/default_square
+// most 25 % more than two synthesis passes (compare write_file/default_square
 // with twice synthesis/default_square). file_only/default_square shows the
-// platform's part of the file alone: opening, the 16-bit writes and closing.
+// platform's part of the file alone: opening, the 16-bit writes and closing;
+// counting/* the writer's first pass, which follows the pitch and the
+// envelope alone.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -72,8 +75,10 @@ int samples_of(sfx_params record) {
 // program's statics are still being set up.
 std::string sound_text(int kind, int wave) { return kind < 0 ? std::string(kDefaultText) : preset_of_wave(kind, wave); }
 
-// One synthesis pass as the writer's counting pass makes it.
-void synthesis(benchmark::State& state, int kind, int wave) {
+// One full synthesis pass (a dry run to the finish), or with counting the
+// writer's counting pass, which follows the pitch and the envelope's stages
+// (and the noise's period ends) alone; both in blocks of 256 samples.
+void pass(benchmark::State& state, int kind, int wave, bool counting) {
     const std::string text = sound_text(kind, wave);
     plat_seed_random(99);
     sfx_params record;
@@ -87,8 +92,13 @@ void synthesis(benchmark::State& state, int kind, int wave) {
         reset_sfx_state(record, 1);
         record.finished = 0;
         do {
-            write_sfx_samples(record, -1, 256);
+            if (counting) {
+                count_sfx_samples(record, 256);
+            } else {
+                write_sfx_samples(record, -1, 256);
+            }
         } while (record.finished != 1);
+        benchmark::DoNotOptimize(record.env_time);
         benchmark::DoNotOptimize(record.super_sample);
     }
     state.SetItemsProcessed(state.iterations() * samples);
@@ -98,6 +108,9 @@ void synthesis(benchmark::State& state, int kind, int wave) {
         benchmark::Counter(static_cast<double>(samples) / 44100.0,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void synthesis(benchmark::State& state, int kind, int wave) { pass(state, kind, wave, false); }
+void counting(benchmark::State& state, int kind, int wave) { pass(state, kind, wave, true); }
 
 void write_file(benchmark::State& state, int kind, int wave) {
     const std::string text = sound_text(kind, wave);
@@ -145,6 +158,8 @@ BENCHMARK_CAPTURE(synthesis, preset5_square, 5, 0)->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(synthesis, preset3_sawtooth, 3, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(synthesis, preset6_sine, 6, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(synthesis, preset2_noise, 2, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(counting, default_square, -1, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(counting, preset2_noise, 2, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(write_file, default_square, -1, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(write_file, preset6_sine, 6, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(file_only, default_square, -1, 0, false)->Unit(benchmark::kMicrosecond);

@@ -381,17 +381,21 @@ void plat_clear_file_channel(int channel) {
 }
 
 void plat_write_text(int channel, const PlatStr& text) {
-    if (text.length == 0) {
-        writable(channel);  // an empty write still needs an open channel
-        return;
-    }
-    write_bytes(channel, text.buf, static_cast<size_t>(text.length));
+    plat_write_bytes(channel, reinterpret_cast<const unsigned char*>(text.buf), text.length);
 }
 
 void plat_write_8(int channel, int value) { write_le(channel, static_cast<uint32_t>(value), 1); }
 void plat_write_16(int channel, int value) { write_le(channel, static_cast<uint32_t>(value), 2); }
 void plat_write_16_alt(int channel, int value) { write_le(channel, static_cast<uint32_t>(value), 2); }
 void plat_write_32(int channel, int value) { write_le(channel, static_cast<uint32_t>(value), 4); }
+
+void plat_write_bytes(int channel, const unsigned char* bytes, int count) {
+    if (count <= 0) {
+        writable(channel);  // an empty write still needs an open channel
+        return;
+    }
+    write_bytes(channel, bytes, static_cast<size_t>(count));
+}
 
 int plat_read_u8(int channel) {
     unsigned char b = 0;

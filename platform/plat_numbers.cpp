@@ -35,6 +35,7 @@ struct Pcg32 {
 
 Pcg32 generator;
 std::deque<int> scripted_draws;
+bool vectors_limited = false;  // the test seam: answer as a processor without AVX2
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point platform_start = Clock::now();
@@ -85,12 +86,17 @@ float plat_min_float(float a, float b) { return std::fmin(a, b); }
 float plat_max_float(float a, float b) { return std::fmax(a, b); }
 float plat_min_float_int(float a, int b) { return std::fmin(a, static_cast<float>(b)); }
 
-int plat_trunc(float x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 2147483648.0f) return INT_MAX;
-    if (x <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(x);
+int plat_cpu_has_avx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    // The processor's answer is kept: the synthesiser asks at every call.
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && !vectors_limited ? 1 : 0;
+#else
+    return 0;
+#endif
 }
+
+void plat_test_baseline_vectors(int on) { vectors_limited = on != 0; }
 
 double plat_clock_now_ms() {
     if (clock_frozen) return frozen_ms;

@@ -7,120 +7,31 @@
 
 namespace {
 
+// The sample loop runs in one routine per combination of wave, filters and
+// phaser (synthesise below), each holding the record's working state in
+// locals for a whole call: stores into the delay line could otherwise alias
+// the record's numbers and send every one of them through memory, and the
+// branches and live numbers of the other combinations would crowd the loop.
+// The eight oscillator values of a sample are made first, side by side in the
+// compiler's vectors, where each lane does the one IEEE operation its
+// sub-sample would do on its own; the filters and the phaser, which carry
+// state from one sub-sample to the next, then run over them one by one. Every
+// operation is the single-precision one of the steps, in their order.
+enum Wave { kSilent = -1, kSquare = 0, kSawtooth = 1, kSine = 2, kNoise = 3 };
+enum Filters { kNoFilters, kHighPassOnly, kLowAndHighPass };
+
+typedef float float_lanes __attribute__((vector_size(16)));
+typedef int int_lanes __attribute__((vector_size(16)));
+
+// Bytes of written samples handed to the file channel in one call.
+constexpr int kBlockBytes = 4096;
+
 // Fresh noise for the noise wave: 32 values -1..1 in steps of 0.0001.
-void draw_noise(sfx_params& record) {
+void draw_noise(float* values) {
     for (int i = 0; i < 32; ++i) {
         const float drawn = static_cast<float>(plat_random_int(20000)) / 10000.0f;
-        record.noise_buffer.at(i) = drawn - 1.0f;
+        values[i] = drawn - 1.0f;
     }
-}
-
-// Step 12 of a sample: its eight sub-samples, summed into super_sample. The
-// running state is worked on in locals and stored back after the eighth: the
-// stores into the delay line could otherwise alias the record's numbers and
-// force every one of them back through memory. The operations and their
-// order are those of the steps, one at a time. The caller passes the wave
-// type and the filter switch as constants, so that each combination gets a
-// loop of its own without the others' branches, calls and live numbers.
-[[gnu::always_inline]] inline void mix_sub_samples(sfx_params& record, const int wave_type, const int filters_on, const int period_int) {
-    float t;
-    const int phaser_on = record.phaser_on;
-    const float period_temp = record.period_temp;
-    const float duty_now = record.duty_now;
-    const bool lowpass_open = record.lowpass_cutoff == 1.0f;
-    const float lp_cutoff_step = record.lp_cutoff_step;
-    const float lp_damping = record.lp_damping;
-    const float hp_cutoff = record.hp_cutoff;
-    const int phaser_delay_int = record.phaser_delay_int;
-    int phase = record.phase;
-    float pos = record.pos;
-    float sample = record.sample;
-    float lp_pos = record.lp_pos;
-    float lp_old_pos = record.lp_old_pos;
-    float lp_delta_pos = record.lp_delta_pos;
-    float lp_cutoff = record.lp_cutoff;
-    float hp_pos = record.hp_pos;
-    int phaser_index = record.phaser_index;
-    float super_sample = 0;
-    for (int sub = 0; sub < 8; ++sub) {
-        // a
-        phase += 1;
-        if (static_cast<float>(phase) >= period_temp) [[unlikely]] {
-            phase = plat_int_mod(phase, period_int);
-            if (wave_type == 3) draw_noise(record);
-        }
-        // b, c
-        pos = static_cast<float>(phase) / period_temp;
-        switch (wave_type) {
-            case 0:
-                sample = pos < duty_now ? 0.5f : -0.5f;
-                break;
-            case 1:
-                t = pos + pos;
-                sample = 1.0f - t;
-                break;
-            case 2: {
-                t = pos * 180.0f;
-                const float u = pos * 180.0f;
-                t = t + u;
-                sample = plat_sin_deg(t);
-                break;
-            }
-            case 3: {
-                // phase < period_temp here, so the index is 0..31; the
-                // product is taken wide so that no period can overflow it.
-                const long long scaled = static_cast<long long>(phase) * 32;
-                sample = record.noise_buffer.at(static_cast<int>(scaled / period_int));
-                break;
-            }
-            default:
-                break;
-        }
-        // d: filters
-        if (filters_on) {
-            lp_old_pos = lp_pos;
-            lp_cutoff = lp_cutoff * lp_cutoff_step;
-            if (lp_cutoff < 0.0f) {
-                lp_cutoff = 0.0f;
-            } else if (lp_cutoff > 0.1f) {
-                lp_cutoff = 0.1f;
-            }
-            if (!lowpass_open) {
-                t = sample - lp_pos;
-                t = t * lp_cutoff;
-                t = lp_delta_pos + t;
-                lp_delta_pos = t * lp_damping;
-            } else {
-                lp_pos = sample;
-                lp_delta_pos = 0;
-            }
-            lp_pos = lp_pos + lp_delta_pos;
-            t = lp_pos - lp_old_pos;
-            t = hp_pos + t;
-            hp_pos = t * (1.0f - hp_cutoff);
-            sample = hp_pos;
-        }
-        // e: phaser. Written first, then read: a delay of 0 doubles the
-        // sub-sample.
-        if (phaser_on) {
-            record.phaser_buffer.at(phaser_index & 1023) = sample;
-            const unsigned back = static_cast<unsigned>(phaser_index) - static_cast<unsigned>(phaser_delay_int);
-            sample = sample + record.phaser_buffer.at(static_cast<int>(back & 1023u));
-            phaser_index = (phaser_index + 1) & 1023;
-        }
-        // f
-        super_sample += sample;
-    }
-    record.phase = phase;
-    record.pos = pos;
-    record.sample = sample;
-    record.lp_pos = lp_pos;
-    record.lp_old_pos = lp_old_pos;
-    record.lp_delta_pos = lp_delta_pos;
-    record.lp_cutoff = lp_cutoff;
-    record.hp_pos = hp_pos;
-    record.phaser_index = phaser_index;
-    record.super_sample = super_sample;
 }
 
 }  // namespace
@@ -326,7 +237,7 @@ int reset_sfx_state(sfx_params& record, int total) {
     if (record.phaser_buffer.size_of_dim(0) == 0) record.phaser_buffer.dim(1024);
     if (record.noise_buffer.size_of_dim(0) == 0) record.noise_buffer.dim(32);
     for (int i = 0; i < 1024; ++i) record.phaser_buffer.at(i) = 0.0f;
-    draw_noise(record);
+    draw_noise(record.noise_buffer.data);
     // 21
     record.repeat_time = 0;
     if (record.repeat_speed == 0.0f) {
@@ -342,162 +253,669 @@ int reset_sfx_state(sfx_params& record, int total) {
     return 0;
 }
 
-int write_sfx_samples(sfx_params& record, int channel, int count) {
+
+namespace {
+
+// What the sample loop reads and never changes within a call.
+struct Fixed {
+    float min_frequency;
+    float vibrato_step, vibrato_amplitude;
+    float env_length_sustain, env_length_decay;
+    float env_inv_attack, env_inv_sustain, env_inv_decay;
+    float sustain_punch;
+    float phaser_delay_step;
+    float lp_cutoff_step, lp_damping, hp_cutoff_step;
+    bool sweeps_high_pass;  // filters on and a high-pass step that is not 0
+    bool lp_cutoff_holds;   // a step of 1 on a coefficient within its limits
+    bool full_rate;         // 44100 Hz: every sample is written as it is made
+    bool sixteen_bits;
+};
+
+[[gnu::always_inline]] inline Fixed fixed_of(const sfx_params& r) {
+    Fixed f;
+    f.min_frequency = r.min_frequency;
+    f.vibrato_step = r.vibrato_step;
+    f.vibrato_amplitude = r.vibrato_amplitude;
+    f.env_length_sustain = r.env_length_sustain;
+    f.env_length_decay = r.env_length_decay;
+    f.env_inv_attack = r.env_inv_attack;
+    f.env_inv_sustain = r.env_inv_sustain;
+    f.env_inv_decay = r.env_inv_decay;
+    f.sustain_punch = r.sustain_punch;
+    f.phaser_delay_step = r.phaser_delay_step;
+    f.lp_cutoff_step = r.lp_cutoff_step;
+    f.lp_damping = r.lp_damping;
+    f.hp_cutoff_step = r.hp_cutoff_step;
+    f.sweeps_high_pass = r.filters_on && r.hp_cutoff_step != 0.0f;
+    // Multiplying by 1 and keeping between 0 and 0.1 a number that already
+    // lies there changes nothing, in any sub-sample of the call.
+    f.lp_cutoff_holds = r.lp_cutoff_step == 1.0f && r.lp_cutoff >= 0.0f && r.lp_cutoff <= 0.1f;
+    f.full_rate = r.sample_rate == 44100;
+    f.sixteen_bits = r.sample_bits == 16;
+    return f;
+}
+
+// The working state that the sample loop changes, copied out of the record
+// at the start of a call and back at its end.
+struct Working {
+    int finished;
+    float env_volume;
+    int env_stage;
+    float env_time, env_length;
+    int phase;
+    float pos, period, period_temp, max_period, slide_factor, slide_step;
+    float vibrato_phase, arpeggio_factor;
+    int arpeggio_time, arpeggio_limit;
+    float duty_now, duty_step;
+    int repeat_time, repeat_limit;
+    float phaser_delay;
+    int phaser_delay_int;
+    float hp_cutoff;
+};
+
+// The state that runs from one sub-sample to the next through the filters,
+// the phaser and the output, apart from the rest so that it stays in
+// registers across samples.
+struct Chain {
+    float sample;
+    float lp_pos, lp_old_pos, lp_delta_pos, lp_cutoff;
+    float hp_pos;
+    int phaser_index;
+    float super_sample;
+    int rate_count;
+    float rate_sum;
+};
+
+[[gnu::always_inline]] inline Chain chain_of(const sfx_params& r) {
+    Chain c;
+    c.sample = r.sample;
+    c.lp_pos = r.lp_pos;
+    c.lp_old_pos = r.lp_old_pos;
+    c.lp_delta_pos = r.lp_delta_pos;
+    c.lp_cutoff = r.lp_cutoff;
+    c.hp_pos = r.hp_pos;
+    c.phaser_index = r.phaser_index;
+    c.super_sample = r.super_sample;
+    c.rate_count = r.rate_count;
+    c.rate_sum = r.rate_sum;
+    return c;
+}
+
+[[gnu::always_inline]] inline void store_chain(const Chain& c, sfx_params& r) {
+    r.sample = c.sample;
+    r.lp_pos = c.lp_pos;
+    r.lp_old_pos = c.lp_old_pos;
+    r.lp_delta_pos = c.lp_delta_pos;
+    r.lp_cutoff = c.lp_cutoff;
+    r.hp_pos = c.hp_pos;
+    r.phaser_index = c.phaser_index;
+    r.super_sample = c.super_sample;
+    r.rate_count = c.rate_count;
+    r.rate_sum = c.rate_sum;
+}
+
+// The part of the working state that the partial reset sets.
+[[gnu::always_inline]] inline void take_pitch(Working& w, const sfx_params& r) {
+    w.period = r.period;
+    w.max_period = r.max_period;
+    w.slide_factor = r.slide_factor;
+    w.slide_step = r.slide_step;
+    w.duty_now = r.duty_now;
+    w.duty_step = r.duty_step;
+    w.arpeggio_factor = r.arpeggio_factor;
+    w.arpeggio_time = r.arpeggio_time;
+    w.arpeggio_limit = r.arpeggio_limit;
+}
+
+[[gnu::always_inline]] inline Working working_of(const sfx_params& r) {
+    Working w;
+    take_pitch(w, r);
+    w.finished = r.finished;
+    w.env_volume = r.env_volume;
+    w.env_stage = r.env_stage;
+    w.env_time = r.env_time;
+    w.env_length = r.env_length;
+    w.phase = r.phase;
+    w.pos = r.pos;
+    w.period_temp = r.period_temp;
+    w.vibrato_phase = r.vibrato_phase;
+    w.repeat_time = r.repeat_time;
+    w.repeat_limit = r.repeat_limit;
+    w.phaser_delay = r.phaser_delay;
+    w.phaser_delay_int = r.phaser_delay_int;
+    w.hp_cutoff = r.hp_cutoff;
+    return w;
+}
+
+[[gnu::always_inline]] inline void store_working(const Working& w, sfx_params& r) {
+    r.period = w.period;
+    r.max_period = w.max_period;
+    r.slide_factor = w.slide_factor;
+    r.slide_step = w.slide_step;
+    r.duty_now = w.duty_now;
+    r.duty_step = w.duty_step;
+    r.arpeggio_factor = w.arpeggio_factor;
+    r.arpeggio_time = w.arpeggio_time;
+    r.arpeggio_limit = w.arpeggio_limit;
+    r.finished = w.finished;
+    r.env_volume = w.env_volume;
+    r.env_stage = w.env_stage;
+    r.env_time = w.env_time;
+    r.env_length = w.env_length;
+    r.phase = w.phase;
+    r.pos = w.pos;
+    r.period_temp = w.period_temp;
+    r.vibrato_phase = w.vibrato_phase;
+    r.repeat_time = w.repeat_time;
+    r.repeat_limit = w.repeat_limit;
+    r.phaser_delay = w.phaser_delay;
+    r.phaser_delay_int = w.phaser_delay_int;
+    r.hp_cutoff = w.hp_cutoff;
+}
+
+// Steps 2 to 7 of a sample: pitch restart, pitch jump, slide, the lowest
+// pitch and vibrato. Answers the whole period as an integer as well; it is at
+// least 8, so the divisions by it never meet 0. Without kPeriodTemp only the
+// pitch is followed (steps 2 to 5), as counting needs it for most waves.
+template <bool kPeriodTemp = true>
+[[gnu::always_inline]] inline int next_period(Working& w, const Fixed& f, sfx_params& record) {
     float t;
+    // 2: the partial reset reads only parameters and sets the pitch state,
+    // which is taken back from the record.
+    if (w.repeat_limit != 0) {
+        w.repeat_time += 1;
+        if (w.repeat_time >= w.repeat_limit) [[unlikely]] {
+            w.repeat_time = 0;
+            reset_sfx_state(record, 0);
+            take_pitch(w, record);
+        }
+    }
+    // 3: the one-time pitch jump
+    if (w.arpeggio_limit != 0) {
+        w.arpeggio_time += 1;
+        if (w.arpeggio_time >= w.arpeggio_limit) [[unlikely]] {
+            w.arpeggio_limit = 0;
+            w.period = w.period * w.arpeggio_factor;
+        }
+    }
+    // 4, 5: slide, and the lowest pitch
+    w.slide_factor = w.slide_factor + w.slide_step;
+    w.period = w.period * w.slide_factor;
+    if (w.period > w.max_period) {
+        w.period = w.max_period;
+        if (f.min_frequency > 0.0f) w.finished = 1;
+    }
+    if (!kPeriodTemp) return 0;
+    // 6, 7: vibrato; the angle is in radians, the platform's sine in degrees.
+    float period_temp = w.period;
+    if (f.vibrato_amplitude > 0.0f) {
+        w.vibrato_phase += f.vibrato_step;
+        t = w.vibrato_phase * 57.29578f;
+        t = plat_sin_deg(t);
+        t = t * f.vibrato_amplitude;
+        t = 1.0f + t;
+        period_temp = w.period * t;
+    }
+    int period_int = plat_trunc(period_temp);
+    period_temp = static_cast<float>(period_int);
+    if (period_temp < 8.0f) {
+        period_temp = 8.0f;
+        period_int = 8;
+    }
+    w.period_temp = period_temp;
+    return period_int;
+}
+
+// Step 9: the envelope. Without kVolume only its stages are followed, as
+// counting needs them: the end of the sound is the start of stage 3.
+template <bool kVolume = true>
+[[gnu::always_inline]] inline void next_envelope(Working& w, const Fixed& f) {
+    float t;
+    w.env_time += 1.0f;
+    if (w.env_time > w.env_length) [[unlikely]] {
+        w.env_time = 0;
+        w.env_stage += 1;
+        if (w.env_stage == 1) w.env_length = f.env_length_sustain;
+        if (w.env_stage == 2) w.env_length = f.env_length_decay;
+    }
+    if (!kVolume) {
+        if (w.env_stage == 3) w.finished = 1;
+        return;
+    }
+    switch (w.env_stage) {
+        case 0:
+            w.env_volume = w.env_time * f.env_inv_attack;
+            break;
+        case 1:
+            t = w.env_time * f.env_inv_sustain;
+            t = 1.0f - t;
+            t = t * 2.0f;
+            t = t * f.sustain_punch;
+            w.env_volume = 1.0f + t;
+            break;
+        case 2:
+            t = w.env_time * f.env_inv_decay;
+            w.env_volume = 1.0f - t;
+            break;
+        case 3:
+            w.env_volume = 0;
+            w.finished = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+// Step 12 a to c: the phases and oscillator values of the eight sub-samples.
+// Within the period (the common case) the phases are the next eight whole
+// numbers; at its end the phase wraps, and the noise is drawn anew before the
+// sub-sample that reads it. Noise reads its table by phase: phase <
+// period_temp, so the index is 0..31, and the product is taken wide so that
+// no period overflows it. Any other wave makes no value (the filters take the
+// last sample).
+template <int kWave>
+[[gnu::always_inline]] inline void oscillators(Working& w, int period_int, float* noise, float* values) {
+    const float period_temp = w.period_temp;
+    int_lanes phases[2];
+    if (static_cast<float>(w.phase + 8) < period_temp) {
+        const int_lanes first = {1, 2, 3, 4};
+        phases[0] = w.phase + first;
+        phases[1] = phases[0] + 4;
+        w.phase += 8;
+        if (kWave == kNoise) {
+            for (int k = 0; k < 8; ++k) {
+                values[k] = noise[static_cast<long long>(phases[k / 4][k % 4]) * 32 / period_int];
+            }
+        }
+    } else {
+        int each[8];
+        int phase = w.phase;
+        for (int k = 0; k < 8; ++k) {
+            phase += 1;
+            if (static_cast<float>(phase) >= period_temp) {
+                phase = plat_int_mod(phase, period_int);
+                if (kWave == kNoise) draw_noise(noise);
+            }
+            each[k] = phase;
+            if (kWave == kNoise) values[k] = noise[static_cast<long long>(phase) * 32 / period_int];
+        }
+        w.phase = phase;
+        __builtin_memcpy(phases, each, sizeof phases);
+    }
+    // Four lanes at a time, the width that every x86-64 vector unit divides,
+    // compares and selects in natively. The sine leaves its angles, whose
+    // sines sample_loop makes a few samples ahead.
+    for (int h = 0; h < 2; ++h) {
+        const float_lanes pos = __builtin_convertvector(phases[h], float_lanes) / period_temp;
+        if (h == 1) w.pos = pos[3];
+        float_lanes out;
+        if constexpr (kWave == kSquare) {
+            const int_lanes high = (int_lanes)((float_lanes){} + 0.5f);
+            const int_lanes low = (int_lanes)((float_lanes){} - 0.5f);
+            const int_lanes below = pos < w.duty_now;
+            out = (float_lanes)((below & high) | (~below & low));
+        } else if constexpr (kWave == kSawtooth) {
+            const float_lanes t = pos + pos;
+            out = 1.0f - t;
+        } else if constexpr (kWave == kSine) {
+            const float_lanes t = pos * 180.0f;
+            const float_lanes u = pos * 180.0f;
+            out = t + u;
+        } else {
+            continue;
+        }
+        __builtin_memcpy(values + 4 * h, &out, sizeof out);
+    }
+}
+
+// What the first part of a sample (steps 2 to 12 c) hands to the second
+// (12 d to 14): the oscillator values and the numbers of the sample that the
+// filters, the phaser and the envelope apply.
+struct Front {
+    float values[8];
+    float env_volume;
+    float hp_keep;  // 1 - hp_cutoff, the same for every sub-sample
+    int phaser_delay_int;
+};
+
+// Steps 2 to 12 c of a sample: everything but the filters, the phaser and the
+// output, which carry state from one sub-sample to the next.
+template <int kWave, bool kPhaser>
+[[gnu::always_inline]] inline void make_front(Working& w, const Fixed& f, sfx_params& record, float* noise,
+                                              Front& out) {
+    const int period_int = next_period(w, f, record);
+    // 8
+    w.duty_now += w.duty_step;
+    if (w.duty_now < 0.0f) {
+        w.duty_now = 0.0f;
+    } else if (w.duty_now > 0.5f) {
+        w.duty_now = 0.5f;
+    }
+    // 9
+    next_envelope(w, f);
+    out.env_volume = w.env_volume;
+    // 10: phaser delay
+    if (kPhaser) {
+        w.phaser_delay += f.phaser_delay_step;
+        int delay = plat_trunc(w.phaser_delay);
+        if (delay < 0) {
+            // Unsigned negation, so that even the lowest integer has one.
+            delay = static_cast<int>(0u - static_cast<unsigned>(delay));
+        } else if (delay > 1023) {
+            delay = 1023;
+        }
+        w.phaser_delay_int = delay;
+    }
+    out.phaser_delay_int = w.phaser_delay_int;
+    // 11: high-pass sweep
+    if (f.sweeps_high_pass) {
+        w.hp_cutoff = w.hp_cutoff * f.hp_cutoff_step;
+        if (w.hp_cutoff < 0.00001f) {
+            w.hp_cutoff = 0.00001f;
+        } else if (w.hp_cutoff > 0.1f) {
+            w.hp_cutoff = 0.1f;
+        }
+    }
+    out.hp_keep = 1.0f - w.hp_cutoff;
+    // 12 a to c
+    oscillators<kWave>(w, period_int, noise, out.values);
+}
+
+// Steps 12 d to 13 of a sample: the filters and the phaser over the eight
+// values, one sub-sample after the other, their state in registers; then the
+// envelope and the clamp.
+template <int kWave, int kFilters, bool kPhaser>
+[[gnu::always_inline]] inline void filter_and_mix(Chain& c, const Fixed& f, const Front& in, float* delay_line) {
+    float t;
+    const float hp_keep = in.hp_keep;
+    float super_sample = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (kWave != kSilent) c.sample = in.values[k];
+        if (kFilters != kNoFilters) {
+            c.lp_old_pos = c.lp_pos;
+            if (!f.lp_cutoff_holds) {
+                c.lp_cutoff = c.lp_cutoff * f.lp_cutoff_step;
+                if (c.lp_cutoff < 0.0f) {
+                    c.lp_cutoff = 0.0f;
+                } else if (c.lp_cutoff > 0.1f) {
+                    c.lp_cutoff = 0.1f;
+                }
+            }
+            if (kFilters == kLowAndHighPass) {
+                t = c.sample - c.lp_pos;
+                t = t * c.lp_cutoff;
+                t = c.lp_delta_pos + t;
+                c.lp_delta_pos = t * f.lp_damping;
+            } else {
+                c.lp_pos = c.sample;
+                c.lp_delta_pos = 0;
+            }
+            c.lp_pos = c.lp_pos + c.lp_delta_pos;
+            t = c.lp_pos - c.lp_old_pos;
+            t = c.hp_pos + t;
+            c.hp_pos = t * hp_keep;
+            c.sample = c.hp_pos;
+        }
+        // Written first, then read: a delay of 0 doubles the sub-sample.
+        if (kPhaser) {
+            delay_line[c.phaser_index & 1023] = c.sample;
+            const unsigned back = static_cast<unsigned>(c.phaser_index) - static_cast<unsigned>(in.phaser_delay_int);
+            c.sample = c.sample + delay_line[back & 1023u];
+            c.phaser_index = (c.phaser_index + 1) & 1023;
+        }
+        super_sample += c.sample;
+    }
+    // 13
+    t = in.env_volume * super_sample;
+    super_sample = t * 0.125f;
+    if (super_sample > 1.0f) {
+        super_sample = 1.0f;
+    } else if (super_sample < -1.0f) {
+        super_sample = -1.0f;
+    }
+    c.super_sample = super_sample;
+}
+
+// Step 14: the output; at 22050 Hz each written sample is the mean of two.
+// At 44100 Hz the count is always 1 here, and the division by it, which
+// changes no number, is left out. Written samples are gathered in the block
+// and reach the file channel a block at a time.
+[[gnu::always_inline]] inline void output(Chain& c, const Fixed& f, int channel, unsigned char* block, int& used) {
+    float t;
+    c.rate_sum += c.super_sample;
+    const int n = c.rate_count;
+    c.rate_count = n + 1;
+    if (f.full_rate || n + 1 == 2) {
+        const float v = f.full_rate ? c.rate_sum : c.rate_sum / static_cast<float>(n + 1);
+        c.rate_count = 0;
+        c.rate_sum = v;
+        if (channel >= 0) {
+            if (f.sixteen_bits) {
+                t = v * 32000.0f;
+                const int value = plat_trunc(t);
+                block[used] = static_cast<unsigned char>(value & 0xFF);
+                block[used + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+                used += 2;
+            } else {
+                t = v * 127.0f;
+                t = t + 128.0f;
+                block[used] = static_cast<unsigned char>(plat_trunc(t) & 0xFF);
+                used += 1;
+            }
+            c.rate_sum = 0;
+            if (used > kBlockBytes - 2) {
+                plat_write_bytes(channel, block, used);
+                used = 0;
+            }
+        }
+    }
+}
+
+// The sine's values of two samples, from the angles their first parts left:
+// sixteen sines in one batch.
+template <bool kWide>
+[[gnu::always_inline]] inline void make_sines(Front& first, Front& second) {
+    float angles[16];
+    __builtin_memcpy(angles, first.values, sizeof first.values);
+    __builtin_memcpy(angles + 8, second.values, sizeof second.values);
+    float sines[16];
+    plat_sin_deg_lanes<kWide ? 4 : 2, 16>(angles, sines);
+    __builtin_memcpy(first.values, sines, sizeof first.values);
+    __builtin_memcpy(second.values, sines + 8, sizeof second.values);
+}
+
+// The first parts of up to kSineAhead samples, fewer when the count runs out
+// or a dry run reaches a sample that begins with the sound finished (step 1);
+// answers how many.
+constexpr int kSineAhead = 4;
+static_assert(kSineAhead % 2 == 0, "sines are made two samples at a time");
+template <bool kPhaser>
+[[gnu::always_inline]] inline int make_fronts(Working& w, const Fixed& f, sfx_params& record, float* noise,
+                                              bool dry_run, int& remaining, Front* fronts) {
+    int made = 0;
+    while (made < kSineAhead && remaining > 0) {
+        if (w.finished == 1 && dry_run) {
+            remaining = 0;
+            break;
+        }
+        make_front<kSine, kPhaser>(w, f, record, noise, fronts[made]);
+        ++made;
+        --remaining;
+    }
+    return made;
+}
+
+// The sample loop of one combination of wave, filters and phaser; kWide
+// makes the sine's values four doubles at a time, for a routine compiled for
+// AVX2. The first part of a sample shares no state with the second, so the
+// sine makes its first parts a few samples ahead and its long chains of
+// double operations for the next samples between the filters of these: the
+// two then run side by side.
+template <int kWave, int kFilters, bool kPhaser, bool kWide>
+[[gnu::always_inline]] inline void sample_loop(sfx_params& record, int channel, int count) {
+    const Fixed f = fixed_of(record);
+    Working w = working_of(record);
+    Chain c = chain_of(record);
+    float* const delay_line = record.phaser_buffer.data;
+    float* const noise = record.noise_buffer.data;
+    unsigned char block[kBlockBytes];
+    int used = 0;
+    if constexpr (kWave != kSine) {
+        for (int i = 0; i < count; ++i) {
+            // 1: a dry run only wants to know how long the sound is.
+            if (w.finished == 1 && channel < 0) break;
+            Front front;
+            make_front<kWave, kPhaser>(w, f, record, noise, front);
+            filter_and_mix<kWave, kFilters, kPhaser>(c, f, front, delay_line);
+            output(c, f, channel, block, used);
+        }
+    } else {
+        Front fronts[2][kSineAhead] = {};
+        int made[2];
+        int remaining = count;
+        // Sines are made two samples at a time; where the second is missing,
+        // its place makes sines of the angles it last held, which no sample
+        // reads.
+        made[0] = make_fronts<kPhaser>(w, f, record, noise, channel < 0, remaining, fronts[0]);
+        for (int j = 0; j < made[0]; j += 2) make_sines<kWide>(fronts[0][j], fronts[0][j + 1]);
+        for (int k = 0; made[k & 1] > 0; ++k) {
+            const Front* now = fronts[k & 1];
+            Front* next = fronts[(k + 1) & 1];
+            const int now_made = made[k & 1];
+            const int next_made = make_fronts<kPhaser>(w, f, record, noise, channel < 0, remaining, next);
+            made[(k + 1) & 1] = next_made;
+            for (int j = 0; j < now_made; ++j) {
+                filter_and_mix<kWave, kFilters, kPhaser>(c, f, now[j], delay_line);
+                output(c, f, channel, block, used);
+                if ((j & 1) == 1 && j < next_made) make_sines<kWide>(next[j - 1], next[j]);
+            }
+            // The pairs that the filters above had no room for.
+            const int paired = (now_made < next_made ? now_made : next_made) & ~1;
+            for (int j = paired; j < next_made; j += 2) make_sines<kWide>(next[j], next[j + 1]);
+        }
+    }
+    if (used > 0) plat_write_bytes(channel, block, used);
+    store_working(w, record);
+    store_chain(c, record);
+}
+
+template <int kWave, int kFilters, bool kPhaser>
+void synthesise(sfx_params& record, int channel, int count) {
+    sample_loop<kWave, kFilters, kPhaser, false>(record, channel, count);
+}
+
+// The sine's double operations pay for wider vectors where the processor has
+// them; every other wave spends its time in the filters, one sub-sample after
+// the other, where wider vectors do nothing.
+#if defined(__x86_64__) || defined(__i386__)
+template <int kFilters, bool kPhaser>
+[[gnu::target("avx2")]] void synthesise_sine_wide(sfx_params& record, int channel, int count) {
+    sample_loop<kSine, kFilters, kPhaser, true>(record, channel, count);
+}
+#endif
+
+template <int kWave, int kFilters, bool kPhaser>
+void synthesise_chosen(sfx_params& record, int channel, int count) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (kWave == kSine && plat_cpu_has_avx2()) {
+        synthesise_sine_wide<kFilters, kPhaser>(record, channel, count);
+        return;
+    }
+#endif
+    synthesise<kWave, kFilters, kPhaser>(record, channel, count);
+}
+
+template <int kWave>
+void synthesise_wave(sfx_params& record, int channel, int count) {
+    const bool phaser = record.phaser_on != 0;
+    if (record.filters_on == 0) {
+        phaser ? synthesise_chosen<kWave, kNoFilters, true>(record, channel, count)
+               : synthesise_chosen<kWave, kNoFilters, false>(record, channel, count);
+    } else if (record.lowpass_cutoff == 1.0f) {
+        phaser ? synthesise_chosen<kWave, kHighPassOnly, true>(record, channel, count)
+               : synthesise_chosen<kWave, kHighPassOnly, false>(record, channel, count);
+    } else {
+        phaser ? synthesise_chosen<kWave, kLowAndHighPass, true>(record, channel, count)
+               : synthesise_chosen<kWave, kLowAndHighPass, false>(record, channel, count);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The counting loop: what decides the finish, and the noise's refills.
+template <bool kNoise>
+void count_samples(sfx_params& record, int count) {
+    const Fixed f = fixed_of(record);
+    Working w = working_of(record);
+    float* const noise = record.noise_buffer.data;
+    for (int i = 0; i < count; ++i) {
+        if (w.finished == 1) break;
+        const int period_int = next_period<kNoise>(w, f, record);
+        next_envelope<false>(w, f);
+        if (kNoise) {
+            // 12 a: the phase of the eight sub-samples, and fresh noise at
+            // each end of the period.
+            if (static_cast<float>(w.phase + 8) < w.period_temp) {
+                w.phase += 8;
+            } else {
+                for (int k = 0; k < 8; ++k) {
+                    w.phase += 1;
+                    if (static_cast<float>(w.phase) >= w.period_temp) {
+                        w.phase = plat_int_mod(w.phase, period_int);
+                        draw_noise(noise);
+                    }
+                }
+            }
+        }
+    }
+    store_working(w, record);
+}
+
+}  // namespace
+
+int count_sfx_samples(sfx_params& record, int count) {
     record.rate_sum = 0;
     record.finished = 0;
     record.rate_count = 0;
-    for (int i = 0; i < count; ++i) {
-        // 1: a dry run only wants to know how long the sound is.
-        if (record.finished == 1 && channel < 0) return 0;
+    if (count <= 0) return 0;
+    if (record.wave_type == kNoise) {
+        if (record.noise_buffer.size_of_dim(0) < 32) {
+            record.noise_buffer.at(31);
+            return 0;
+        }
+        count_samples<true>(record, count);
+    } else {
+        count_samples<false>(record, count);
+    }
+    return 0;
+}
 
-        // 2: pitch restart
-        if (record.repeat_limit != 0) {
-            record.repeat_time += 1;
-            if (record.repeat_time >= record.repeat_limit) {
-                record.repeat_time = 0;
-                reset_sfx_state(record, 0);
+int write_sfx_samples(sfx_params& record, int channel, int count) {
+    record.rate_sum = 0;
+    record.finished = 0;
+    record.rate_count = 0;
+    if (count <= 0) return 0;
+    // The arrays come from the total reset that must come first; without it
+    // the platform's bounds check ends the program here, as the first read
+    // of the array would.
+    if (record.phaser_on && record.phaser_buffer.size_of_dim(0) < 1024) {
+        record.phaser_buffer.at(record.phaser_index & 1023);
+        return 0;
+    }
+    switch (record.wave_type) {
+        case kSquare: synthesise_wave<kSquare>(record, channel, count); break;
+        case kSawtooth: synthesise_wave<kSawtooth>(record, channel, count); break;
+        case kSine: synthesise_wave<kSine>(record, channel, count); break;
+        case kNoise:
+            if (record.noise_buffer.size_of_dim(0) < 32) {
+                record.noise_buffer.at(31);
+                return 0;
             }
-        }
-        // 3: the one-time pitch jump
-        if (record.arpeggio_limit != 0) {
-            record.arpeggio_time += 1;
-            if (record.arpeggio_time >= record.arpeggio_limit) {
-                record.arpeggio_limit = 0;
-                record.period = record.period * record.arpeggio_factor;
-            }
-        }
-        // 4, 5: slide, and the lowest pitch
-        record.slide_factor = record.slide_factor + record.slide_step;
-        record.period = record.period * record.slide_factor;
-        if (record.period > record.max_period) {
-            record.period = record.max_period;
-            if (record.min_frequency > 0.0f) record.finished = 1;
-        }
-        // 6, 7: vibrato; the angle is in radians, the platform's sine in degrees.
-        record.period_temp = record.period;
-        if (record.vibrato_amplitude > 0.0f) {
-            record.vibrato_phase += record.vibrato_step;
-            t = record.vibrato_phase * 57.29578f;
-            t = plat_sin_deg(t);
-            t = t * record.vibrato_amplitude;
-            t = 1.0f + t;
-            record.period_temp = record.period * t;
-        }
-        // The whole period, kept as an integer as well for the sub-sample loop;
-        // it is at least 8, so the divisions below never meet 0.
-        int period_int = plat_trunc(record.period_temp);
-        record.period_temp = static_cast<float>(period_int);
-        if (record.period_temp < 8.0f) {
-            record.period_temp = 8.0f;
-            period_int = 8;
-        }
-        // 8
-        record.duty_now += record.duty_step;
-        if (record.duty_now < 0.0f) {
-            record.duty_now = 0.0f;
-        } else if (record.duty_now > 0.5f) {
-            record.duty_now = 0.5f;
-        }
-        // 9: envelope
-        record.env_time += 1.0f;
-        if (record.env_time > record.env_length) {
-            record.env_time = 0;
-            record.env_stage += 1;
-            if (record.env_stage == 1) record.env_length = record.env_length_sustain;
-            if (record.env_stage == 2) record.env_length = record.env_length_decay;
-        }
-        switch (record.env_stage) {
-            case 0:
-                record.env_volume = record.env_time * record.env_inv_attack;
-                break;
-            case 1:
-                t = record.env_time * record.env_inv_sustain;
-                t = 1.0f - t;
-                t = t * 2.0f;
-                t = t * record.sustain_punch;
-                record.env_volume = 1.0f + t;
-                break;
-            case 2:
-                t = record.env_time * record.env_inv_decay;
-                record.env_volume = 1.0f - t;
-                break;
-            case 3:
-                record.env_volume = 0;
-                record.finished = 1;
-                break;
-            default:
-                break;
-        }
-        // 10: phaser delay
-        if (record.phaser_on) {
-            record.phaser_delay += record.phaser_delay_step;
-            int delay = plat_trunc(record.phaser_delay);
-            if (delay < 0) {
-                // Unsigned negation, so that even the lowest integer has one.
-                delay = static_cast<int>(0u - static_cast<unsigned>(delay));
-            } else if (delay > 1023) {
-                delay = 1023;
-            }
-            record.phaser_delay_int = delay;
-        }
-        // 11: high-pass sweep
-        if (record.filters_on && record.hp_cutoff_step != 0.0f) {
-            record.hp_cutoff = record.hp_cutoff * record.hp_cutoff_step;
-            if (record.hp_cutoff < 0.00001f) {
-                record.hp_cutoff = 0.00001f;
-            } else if (record.hp_cutoff > 0.1f) {
-                record.hp_cutoff = 0.1f;
-            }
-        }
-
-        // 12: eight sub-samples
-        if (record.filters_on) {
-            switch (record.wave_type) {
-                case 0: mix_sub_samples(record, 0, 1, period_int); break;
-                case 1: mix_sub_samples(record, 1, 1, period_int); break;
-                case 2: mix_sub_samples(record, 2, 1, period_int); break;
-                case 3: mix_sub_samples(record, 3, 1, period_int); break;
-                default: mix_sub_samples(record, -1, 1, period_int); break;  // silence
-            }
-        } else {
-            switch (record.wave_type) {
-                case 0: mix_sub_samples(record, 0, 0, period_int); break;
-                case 1: mix_sub_samples(record, 1, 0, period_int); break;
-                case 2: mix_sub_samples(record, 2, 0, period_int); break;
-                case 3: mix_sub_samples(record, 3, 0, period_int); break;
-                default: mix_sub_samples(record, -1, 0, period_int); break;  // silence
-            }
-        }
-
-        // 13
-        t = record.env_volume * record.super_sample;
-        record.super_sample = t * 0.125f;
-        if (record.super_sample > 1.0f) {
-            record.super_sample = 1.0f;
-        } else if (record.super_sample < -1.0f) {
-            record.super_sample = -1.0f;
-        }
-        // 14: output; at 22050 Hz each written sample is the mean of two.
-        record.rate_sum += record.super_sample;
-        const int n = record.rate_count;
-        record.rate_count = n + 1;
-        if (record.sample_rate == 44100 || n + 1 == 2) {
-            const float v = record.rate_sum / static_cast<float>(n + 1);
-            record.rate_count = 0;
-            record.rate_sum = v;
-            if (channel >= 0) {
-                if (record.sample_bits == 16) {
-                    t = v * 32000.0f;
-                    plat_write_16_alt(channel, plat_trunc(t));
-                } else {
-                    t = v * 127.0f;
-                    t = t + 128.0f;
-                    plat_write_8(channel, plat_trunc(t));
-                }
-                record.rate_sum = 0;
-            }
-        }
+            synthesise_wave<kNoise>(record, channel, count);
+            break;
+        default: synthesise_wave<kSilent>(record, channel, count); break;
     }
     return 0;
 }

@@ -17,3 +17,12 @@ int reset_sfx_state(sfx_params& record, int total);
 // with a negative channel only runs the synthesis, stopping at the first sample
 // that begins with the sound finished. Answers 0.
 int write_sfx_samples(sfx_params& record, int channel, int count);
+// Runs count samples as a dry run of write_sfx_samples does (channel -1),
+// stopping at the first sample that begins with the sound finished, but
+// follows only what decides the finish, the pitch and the envelope's stages,
+// and for the noise wave the ends of its period, where it draws the same
+// fresh noise: the random draws are those of the dry run. The envelope's
+// volume, the wave, filters, phaser and output are not made, and their state
+// in the record is left as it was (the WAV writer resets the record before it
+// writes). Answers 0.
+int count_sfx_samples(sfx_params& record, int count);

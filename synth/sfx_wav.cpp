@@ -14,12 +14,14 @@ int write_sound_file(PlatStr text, PlatStr path) {
 int export_sfx_wav(sfx_params& record, PlatStr path) {
     // 1: counting pass, in blocks of 256 samples, so the length comes out
     // rounded up to a multiple of 256 and a sound that ends at once still
-    // counts one block.
+    // counts one block. It needs only when the sound finishes, which the
+    // pitch and the envelope decide, and it makes the same random draws as a
+    // full dry run, so the writing pass hears the same noise.
     reset_sfx_state(record, 1);
     record.finished = 0;
     int n = 0;
     do {
-        write_sfx_samples(record, -1, 256);
+        count_sfx_samples(record, 256);
         n = n + 256;
     } while (record.finished != 1);
     // 2, 3: the count survives in the record across the partial reset.

@@ -162,6 +162,29 @@ TEST_F(FilesTest, WritesAreBufferedUntilTheChannelCloses) {
     EXPECT_EQ(st.st_size, 50000);
 }
 
+TEST_F(FilesTest, ABlockOfBytesIsWrittenAsItIs) {
+    ASSERT_EQ(plat_open_file(0, PlatStr("/Temp/block.bin"), 0), 1);
+    plat_write_text(0, PlatStr("ab"));
+    const unsigned char small[5] = {0, 0xff, 0x80, 0x01, 0x00};
+    plat_write_bytes(0, small, 5);
+    plat_write_bytes(0, small, 0);
+    plat_write_bytes(0, small, -3);
+    // A block larger than the channel's buffer goes to the file in one piece.
+    std::string large(200000, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7);
+    plat_write_bytes(0, reinterpret_cast<const unsigned char*>(large.data()), static_cast<int>(large.size()));
+    plat_write_8(0, 0x5a);
+    plat_close_file(0);
+    EXPECT_EQ(read_host_file(host_path("/Temp/block.bin")),
+              std::string("ab") + std::string(reinterpret_cast<const char*>(small), 5) + large + "Z");
+}
+
+TEST_F(FilesTest, AnEmptyBlockStillNeedsAnOpenChannel) {
+    const unsigned char byte = 1;
+    EXPECT_THROW(plat_write_bytes(3, &byte, 0), ProgramEnded);
+    EXPECT_NE(error_log().find("0003 no such file"), std::string::npos);
+}
+
 TEST_F(FilesTest, WritingToAChannelThatIsNotOpenEndsTheProgram) {
     EXPECT_THROW(plat_write_8(4, 1), ProgramEnded);
     EXPECT_NE(error_log().find("0003 no such file"), std::string::npos);

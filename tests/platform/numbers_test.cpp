@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -103,4 +105,81 @@ TEST(Clock, ATestClockMovesOnlyWhenAdvanced) {
     EXPECT_EQ(plat_timer_ms(), start + 1001);
     plat_test_manual_clock(0);
     EXPECT_GE(plat_timer_ms(), 0.0f);
+}
+
+namespace {
+
+// Eight angles at a time through both batch forms, and sixteen (these and
+// their negations) through both widths, each lane compared bit for bit with
+// plat_sin_deg.
+void expect_batches_match(const float* angles, const char* what) {
+    float sixteen[16];
+    for (int k = 0; k < 8; ++k) {
+        sixteen[k] = angles[k];
+        sixteen[k + 8] = -angles[k];
+    }
+    float pairs[8], fours[8], pairs16[16], fours16[16];
+    plat_sin_deg_8(angles, pairs);
+    plat_sin_deg_8_wide(angles, fours);
+    plat_sin_deg_lanes<2, 16>(sixteen, pairs16);
+    plat_sin_deg_lanes<4, 16>(sixteen, fours16);
+    for (int k = 0; k < 16; ++k) {
+        const float one = plat_sin_deg(sixteen[k]);
+        if (k < 8) {
+            ASSERT_EQ(std::memcmp(&pairs[k], &one, 4), 0) << what << ": angle " << sixteen[k] << " lane " << k;
+            ASSERT_EQ(std::memcmp(&fours[k], &one, 4), 0) << what << ": angle " << sixteen[k] << " lane " << k;
+        }
+        ASSERT_EQ(std::memcmp(&pairs16[k], &one, 4), 0) << what << ": angle " << sixteen[k] << " of 16, lane " << k;
+        ASSERT_EQ(std::memcmp(&fours16[k], &one, 4), 0) << what << ": angle " << sixteen[k] << " of 16, lane " << k;
+    }
+}
+
+}  // namespace
+
+TEST(Trigonometry, EightSinesAtOnceAreEachTheSineBitForBit) {
+    float angles[8];
+    // Every float angle in steps through 0..360, as the synthesiser's sine
+    // wave makes them, with the halves and quarters where the fold turns.
+    for (int i = 0; i < 720000; i += 8) {
+        for (int k = 0; k < 8; ++k) angles[k] = static_cast<float>(i + k) * 0.0005f;
+        expect_batches_match(angles, "steps");
+    }
+    const float edges[8] = {0.0f, 90.0f, 180.0f, 270.0f, 360.0f, -0.0f, -90.0f, 89.99999f};
+    expect_batches_match(edges, "edges");
+    // Both sides of the limit: the last float below 1e15 degrees, and the
+    // first above it, which the sine takes through its other way.
+    const float last_near[8] = {999999986991104.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    expect_batches_match(last_near, "the last float below 1e15");
+    const float first_far[8] = {1.0f, 2.0f, 3.0f, 1000000054099968.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    expect_batches_match(first_far, "the first float above 1e15");
+    // Random bit patterns: any angle, negative and huge ones, infinities and
+    // not-a-numbers, which send the batch through the sine one by one.
+    uint32_t state = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        for (int k = 0; k < 8; ++k) {
+            state = state * 1664525u + 1013904223u;
+            uint32_t bits = state;
+            if (round % 2 == 0) bits = (bits & 0x807fffffu) | (static_cast<uint32_t>(110 + (state >> 27)) << 23);
+            std::memcpy(&angles[k], &bits, 4);
+        }
+        expect_batches_match(angles, "random");
+    }
+}
+
+TEST(Numbers, TheProcessorsVectorAnswerCanBeHeldToTheBaseline) {
+    const int real = plat_cpu_has_avx2();
+    EXPECT_TRUE(real == 0 || real == 1);
+    plat_test_baseline_vectors(1);
+    EXPECT_EQ(plat_cpu_has_avx2(), 0);
+    plat_test_baseline_vectors(0);
+    EXPECT_EQ(plat_cpu_has_avx2(), real);
+}
+
+TEST(Maths, TruncationAtTheEdgesOfTheIntegers) {
+    EXPECT_EQ(plat_trunc(2147483520.0f), 2147483520);  // the largest float below 2^31
+    EXPECT_EQ(plat_trunc(2147483648.0f), 2147483647);
+    EXPECT_EQ(plat_trunc(-2147483648.0f), -2147483647 - 1);
+    EXPECT_EQ(plat_trunc(-0.99f), 0);
+    EXPECT_EQ(plat_trunc(-NAN), 0);
+    EXPECT_EQ(plat_trunc(-INFINITY), -2147483647 - 1);
 }
