@@ -42,18 +42,24 @@ struct Latch {
     bool shown = false;
     int waiting = 0;
     long long shown_in = -1;  // the frame in which `shown` was first shown
+    long long read_in = -1;   // the last frame in which the program read it
 };
 
-// Shows the changes that have waited long enough: one per frame since the
-// shown state was shown.
+// The last frame whose state is settled: the one in which the shown state was
+// first shown, or a later one in which the program has read it.
+long long settled_until(const Latch& l) { return std::max(l.shown_in, l.read_in); }
+
+// Shows the changes that have waited long enough: one per frame after the
+// settled ones.
 void catch_up(Latch& l) {
     if (l.waiting == 0) return;
     const long long now = reading_frame();
-    if (now <= l.shown_in) return;
-    const long long steps = std::min<long long>(now - l.shown_in, l.waiting);
+    const long long settled = settled_until(l);
+    if (now <= settled) return;
+    const long long steps = std::min<long long>(now - settled, l.waiting);
     l.waiting -= static_cast<int>(steps);
     if (steps % 2 == 1) l.shown = !l.shown;
-    l.shown_in += steps;
+    l.shown_in = settled + steps;
 }
 
 // The state the device is in now, shown or not.
@@ -62,9 +68,10 @@ bool latest(const Latch& l) { return l.shown != (l.waiting % 2 == 1); }
 void latch_set(Latch& l, bool down) {
     catch_up(l);
     if (down == latest(l)) return;
-    if (l.waiting == 0 && l.shown_in != reading_frame()) {
+    const long long now = reading_frame();
+    if (l.waiting == 0 && now > settled_until(l)) {
         l.shown = down;
-        l.shown_in = reading_frame();
+        l.shown_in = now;
     } else {
         ++l.waiting;
     }
@@ -72,6 +79,7 @@ void latch_set(Latch& l, bool down) {
 
 bool latch_read(Latch& l) {
     catch_up(l);
+    l.read_in = std::max(l.read_in, reading_frame());
     return l.shown;
 }
 

@@ -292,6 +292,14 @@ TEST_F(Input, TheFirstFingerIsLatchedLikeTheMouseButton) {
     EXPECT_EQ(button1(), 0);
     plat_show_frame();
     EXPECT_EQ(button1(), 1);
+    // Lifted after the program has read it in this frame: every read of the
+    // frame answers the same, and the lift shows in the next one.
+    plat_show_frame();
+    EXPECT_EQ(button1(), 1);
+    finger(SDL_FINGERUP, 10, 0.5f, 0.5f);
+    EXPECT_EQ(button1(), 1);
+    plat_show_frame();
+    EXPECT_EQ(button1(), 0);
 }
 
 TEST_F(Input, AQuickTapEndsTheWaitForATap) {
