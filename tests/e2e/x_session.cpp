@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "support/device_fixture.h"
 
@@ -19,13 +17,6 @@
 #include <X11/Xutil.h>
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Requests about windows that are gone are expected here (the tests destroy
 // the program's window): Xlib's default handler would end the test.
@@ -134,8 +125,8 @@ BinaryRun XProgram::finish(double seconds) {
         ended_ = true;
     }
     run.status = run.timed_out ? -1 : status_;
-    run.out = read_file(file("stdout.txt"));
-    run.err = read_file(file("stderr.txt"));
+    run.out = file_bytes(file("stdout.txt"));
+    run.err = file_bytes(file("stderr.txt"));
     return run;
 }
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/binary_run.h"
@@ -18,13 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 void write_script(const std::string& path, const std::string& body) {
     std::ofstream(path) << "#!/bin/bash\n" << body;
@@ -60,8 +52,8 @@ InstallerRun run_installer(const ScratchFolder& scratch, const std::string& argu
     const int raw = std::system(command.c_str());
     InstallerRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = read_file(scratch.file("err"));
-    run.calls = read_file(calls);
+    run.err = file_bytes(scratch.file("err"));
+    run.calls = file_bytes(calls);
     return run;
 }
 

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/binary_run.h"
 #include "support/loopback_server.h"
 
 namespace {
@@ -53,13 +54,6 @@ bool identity(Identity& id, std::string& problem) {
     }
     id.internal_group = g->gr_name;
     return true;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool write_file(const std::string& path, const std::string& text, mode_t mode) {
@@ -235,13 +229,13 @@ bool DovecotServer::wait_until_greeting() {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            problem_ = "dovecot stopped at its start: " + read_file(folder_ + "/output.txt") + log();
+            problem_ = "dovecot stopped at its start: " + file_bytes(folder_ + "/output.txt") + log();
             return false;
         }
         if (greeting_on(port_).compare(0, 3, "+OK") == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    problem_ = "dovecot did not greet within 30 s: " + read_file(folder_ + "/output.txt") + log();
+    problem_ = "dovecot did not greet within 30 s: " + file_bytes(folder_ + "/output.txt") + log();
     return false;
 }
 
@@ -262,4 +256,4 @@ void DovecotServer::stop() {
     pid_ = -1;
 }
 
-std::string DovecotServer::log() const { return folder_.empty() ? "" : read_file(folder_ + "/dovecot.log"); }
+std::string DovecotServer::log() const { return folder_.empty() ? "" : file_bytes(folder_ + "/dovecot.log"); }
