@@ -235,6 +235,33 @@ std::string plat_device_key(const PlatStr& device_path) {
     return key;
 }
 
+bool plat_read_host_file(const std::string& host_path, std::vector<unsigned char>& out, size_t max_bytes) {
+    out.clear();
+    struct stat st;
+    if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (static_cast<unsigned long long>(st.st_size) > max_bytes) return false;
+    FILE* f = std::fopen(host_path.c_str(), "rb");
+    if (f == nullptr) return false;
+    unsigned char chunk[65536];
+    size_t n;
+    bool ok = true;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        // The file may have grown since it was measured.
+        if (n > max_bytes - out.size()) {
+            ok = false;
+            break;
+        }
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    if (std::ferror(f) != 0) ok = false;
+    std::fclose(f);
+    return ok;
+}
+
+bool plat_read_device_file(const PlatStr& device_path, std::vector<unsigned char>& out, size_t max_bytes) {
+    return plat_read_host_file(plat_resolve_host_path(device_path), out, max_bytes);
+}
+
 PlatStr plat_host_path(const PlatStr& device_path) {
     const std::string host = plat_resolve_host_path(device_path);
     return PlatStr(host.c_str());

@@ -4,8 +4,6 @@
 #include <SDL.h>
 #include <png.h>
 
-#include <sys/stat.h>
-
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -281,22 +279,12 @@ int load_into_sprite(const PlatStr& file, int sprite, int frame_width, int frame
 }  // namespace
 
 bool read_host_bytes(const std::string& host_path, std::vector<unsigned char>& out) {
-    out.clear();
-    struct stat st;
-    if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    FILE* f = std::fopen(host_path.c_str(), "rb");
-    if (f == nullptr) return false;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
+    return plat_read_host_file(host_path, out, SIZE_MAX);
 }
 
 bool image_read_file(const PlatStr& file, RgbaImage& out) {
     std::vector<unsigned char> bytes;
-    if (!plat_archive_find(file, bytes) && !read_host_bytes(plat_resolve_host_path(file), bytes)) return false;
+    if (!plat_archive_find(file, bytes) && !plat_read_device_file(file, bytes, SIZE_MAX)) return false;
     if (bytes.size() < 4) return false;
     static const unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), png_signature, 8) == 0) return decode_png(bytes, out);

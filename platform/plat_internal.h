@@ -38,6 +38,12 @@ void plat_clock_freeze_at(double milliseconds);
 
 // Host path of a device path; empty when the path cannot be mapped.
 std::string plat_resolve_host_path(const PlatStr& device_path);
+// Reads a whole host file of at most max_bytes bytes; false when it is missing,
+// not a regular file, larger than the limit or fails to read.
+bool plat_read_host_file(const std::string& host_path, std::vector<unsigned char>& out, size_t max_bytes);
+// The same for the file a device path names (the file system only; the
+// resource archives are the caller's to consult first).
+bool plat_read_device_file(const PlatStr& device_path, std::vector<unsigned char>& out, size_t max_bytes);
 // The device root, created with its standard folders on first use.
 const std::string& plat_device_root_path();
 // Why the device root or one of its standard folders cannot be made or

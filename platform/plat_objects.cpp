@@ -2,8 +2,6 @@
 // at a time between plat_obj_begin and plat_obj_end. Nothing on this machine
 // draws them; they are kept so that the objects the program builds can be
 // looked at. An object may also come whole from a Wavefront OBJ text file.
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -52,31 +50,6 @@ constexpr size_t kMaxObjFileBytes = 64u * 1024u * 1024u;
 constexpr size_t kMaxObjEntries = size_t{1} << 20;
 // The colour the mesh builders hand on for white.
 constexpr float kWhite = 16777215.0f;
-
-// Reads a host file of at most the limit; false when it is missing, not a
-// regular file, too large or fails to read.
-bool read_bounded_host_file(const std::string& host_path, std::vector<unsigned char>& out) {
-    out.clear();
-    struct stat st;
-    if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (static_cast<unsigned long long>(st.st_size) > kMaxObjFileBytes) return false;
-    FILE* f = std::fopen(host_path.c_str(), "rb");
-    if (f == nullptr) return false;
-    unsigned char chunk[65536];
-    size_t n;
-    bool ok = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        // The file may have grown since it was measured.
-        if (out.size() + n > kMaxObjFileBytes) {
-            ok = false;
-            break;
-        }
-        out.insert(out.end(), chunk, chunk + n);
-    }
-    if (std::ferror(f) != 0) ok = false;
-    std::fclose(f);
-    return ok;
-}
 
 // One whitespace-separated word of a line, as a range of the file's bytes.
 struct Word {
@@ -254,7 +227,7 @@ int plat_load_object(const PlatStr& file_name, float number) {
     std::vector<unsigned char> bytes;
     std::vector<Vertex> triangles;
     const bool read =
-        plat_archive_find(file_name, bytes) || read_bounded_host_file(plat_resolve_host_path(file_name), bytes);
+        plat_archive_find(file_name, bytes) || plat_read_device_file(file_name, bytes, kMaxObjFileBytes);
     if (!read || bytes.size() > kMaxObjFileBytes || !parse_obj(bytes, triangles) || triangles.size() <= 2) {
         plat_set_error(3);
         return 0;
