@@ -41,9 +41,15 @@ std::u16string widen(const std::string& text) {
     return out;
 }
 
-}  // namespace
-
-namespace {
+bool device_folders_usable() {
+    const std::string& problem = plat_device_root_problem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tembrel: %s\n", problem.c_str());
+        return false;
+    }
+    for (const std::string& line : plat_device_root_warnings()) std::fprintf(stderr, "tembrel: %s\n", line.c_str());
+    return true;
+}
 
 const char kUsage[] =
     "usage: tembrel [--root DIR] [--device PocketPC|Smartphone|NAME] [--scale N] [--headless]\n"
@@ -65,12 +71,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tembrel: %s\n%s", problem.c_str(), kUsage);
         return 2;
     }
-    // Without its folders the device would run on with every file missing.
-    const std::string& root_problem = plat_device_root_problem();
-    if (!root_problem.empty()) {
-        std::fprintf(stderr, "tembrel: %s\n", root_problem.c_str());
-        return 1;
-    }
+    // Without its documents folder the board would run silent; without the
+    // others only screenshots or the error log are lost, and the program
+    // runs after saying so.
+    if (!device_folders_usable()) return 1;
     const std::u16string command_line = widen(rest);
     return platform_main(nullptr, nullptr, command_line.c_str(), 1);
 }

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "plat.h"
+#include "plat_device_fs.h"
 #include "plat_internal.h"
 
 namespace {
@@ -56,7 +57,9 @@ struct Entry {
 };
 
 struct Archive {
-    std::string host_path;
+    // The archive file's place below the root, opened anew at each look-up
+    // as every device path is.
+    std::string device_path;
     std::vector<Entry> entries;
 };
 
@@ -136,22 +139,22 @@ bool read_table(int fd, std::vector<Entry>& entries) {
 void set_archive(Archive& archive, const PlatStr& device_path) {
     archive = Archive{};
     if (device_path.length == 0 || !lzo_ready()) return;
-    const std::string host = plat_resolve_host_path(device_path);
-    if (host.empty()) return;
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    // Fixed where it was set, whatever the current folder later becomes.
+    const std::string fixed = "/" + plat_device_key(device_path);
+    const int fd = device_open_file(PlatStr(fixed.c_str()), O_RDONLY);
     if (fd < 0) return;
     std::vector<Entry> entries;
     const bool whole = read_table(fd, entries);
     ::close(fd);
     if (!whole) return;
-    archive.host_path = host;
+    archive.device_path = fixed;
     archive.entries = std::move(entries);
 }
 
 // The entry's unpacked bytes; false when it cannot be read or does not unpack
 // to exactly its size and checksum.
 bool unpack(const Archive& archive, const Entry& e, std::vector<unsigned char>& out) {
-    const int fd = ::open(archive.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = device_open_file(PlatStr(archive.device_path.c_str()), O_RDONLY);
     if (fd < 0) return false;
     std::vector<unsigned char> packed(e.packed_size);
     const bool read = e.packed_size == 0 || read_at(fd, e.offset, packed.data(), packed.size());

@@ -257,10 +257,15 @@ void capture_back_buffer(int frame) {
     const int w = display.width, h = display.height;
     std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
     const std::string path = capture_path(frame);
-    if (!display_read_rgba(display.back_buffer->texture, 0, 0, w, h, rgba.data()) ||
-        !image_write_png(path, rgba.data(), w, h)) {
-        std::fprintf(stderr, "tembrel: cannot save frame %d as %s\n", frame, path.c_str());
+    // The pattern is the user's own host path, not a device path.
+    bool ok = display_read_rgba(display.back_buffer->texture, 0, 0, w, h, rgba.data());
+    FILE* f = ok ? std::fopen(path.c_str(), "wb") : nullptr;
+    if (f != nullptr) {
+        ok = image_write_png(f, rgba.data(), w, h);
+        ok = std::fclose(f) == 0 && ok;
+        if (!ok) std::remove(path.c_str());
     }
+    if (!ok || f == nullptr) std::fprintf(stderr, "tembrel: cannot save frame %d as %s\n", frame, path.c_str());
 }
 
 void draw_close_box(int out_w, int out_h) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,10 +194,11 @@ bool read_host_bytes(const std::string& host_path, std::vector<unsigned char>& o
 // Reads a PNG, JPEG or BMP file (told apart by their first bytes) by its
 // device path, from the resource archives when one holds it.
 bool image_read_file(const PlatStr& file, RgbaImage& out);
-// Writes R, G, B, A pixels as an opaque picture: PNG, JPEG (quality 0..100) or BMP.
-bool image_write_png(const std::string& host_path, const unsigned char* rgba, int width, int height);
-bool image_write_jpeg(const std::string& host_path, const unsigned char* rgba, int width, int height, int quality);
-bool image_write_bmp(const std::string& host_path, const unsigned char* rgba, int width, int height);
+// Writes R, G, B, A pixels into an open file as an opaque picture: PNG, JPEG
+// (quality 0..100) or BMP. The file stays open, for its opener to close.
+bool image_write_png(FILE* file, const unsigned char* rgba, int width, int height);
+bool image_write_jpeg(FILE* file, const unsigned char* rgba, int width, int height, int quality);
+bool image_write_bmp(FILE* file, const unsigned char* rgba, int width, int height);
 
 // ---------------------------------------------------------------------------
 // Fonts (plat_fonts.cpp)

@@ -1,10 +1,16 @@
 // The error state, the error log and the orderly end of the program.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "plat.h"
+#include "plat_device_fs.h"
 #include "plat_internal.h"
 
 int plat_current_line = 0;
@@ -58,13 +64,20 @@ PlatStr plat_error_text() {
 }
 
 void plat_log_line(const PlatStr& text) {
-    const std::string path = plat_resolve_host_path(PlatStr("\\Temp\\ErrorLog.txt"));
-    if (path.empty()) return;
-    FILE* f = std::fopen(path.c_str(), "ab");
-    if (f == nullptr) return;
-    std::fwrite(text.buf, 1, static_cast<size_t>(text.length), f);
-    if (text.length == 0 || text.buf[text.length - 1] != '\n') std::fputc('\n', f);
-    std::fclose(f);
+    const int fd = device_open_file(PlatStr("\\Temp\\ErrorLog.txt"), O_WRONLY | O_CREAT | O_APPEND);
+    if (fd < 0) return;
+    // One write for the line and its end, so that the line stays whole
+    // beside another writer of the same log.
+    std::string line(text.buf, static_cast<size_t>(text.length));
+    if (line.empty() || line.back() != '\n') line.push_back('\n');
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
 void plat_report_bounds(int size0, int size1, int i, int j) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plat.h"
+#include "plat_device_fs.h"
 #include "plat_internal.h"
 
 namespace {
@@ -45,6 +46,7 @@ int make_folder_path(const std::string& path) {
 }
 
 std::string root_problem;
+std::vector<std::string> root_warnings;
 
 // Splits a device path into segments, resolving "." and ".." without ever
 // going above the root. A relative path starts at the current folder. A path
@@ -176,34 +178,68 @@ bool read_bytes(int channel, unsigned char* out, size_t count) {
     return true;
 }
 
+// What the program cannot do without a standard folder, for a folder it can
+// run without.
+struct StandardFolder {
+    const char* name;      // below the root; "" for the root itself
+    const char* without;   // what does not work without it; null when the program cannot run
+};
+constexpr StandardFolder kStandardFolders[] = {
+    {"", "files at the top of the device will not be saved"},
+    {"My Documents", nullptr},  // the board's sound files
+    {"Temp", "the error log will not be kept"},
+    {"Media", "screenshots will not be saved"},
+};
+
+// Why the folder below the root descriptor cannot be made, used or written
+// into, as "made: reason", "used: ..." or "written: ..."; empty when all is
+// well. The folder is looked up as every device path is: a link there that
+// leads out of the root counts as no folder at all.
+std::string folder_problem(int root, const char* name) {
+    if (name[0] != '\0' && ::mkdirat(root, name, 0755) != 0 && errno != EEXIST) {
+        return std::string("made: ") + device_reason(errno);
+    }
+    const int fd = device_open_beneath(root, name, O_PATH | O_DIRECTORY);
+    if (fd < 0) return std::string(errno == EXDEV ? "used: " : "made: ") + device_reason(errno);
+    const bool writable = ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    const int reason = errno;
+    ::close(fd);
+    return writable ? "" : std::string("written: ") + device_reason(reason);
+}
+
+void check_standard_folders() {
+    root_problem.clear();
+    root_warnings.clear();
+    int reason = make_folder_path(root_path);
+    const int root = reason == 0 ? device_root_descriptor() : -1;
+    if (reason == 0 && root < 0) reason = errno;
+    if (root < 0) {
+        root_problem = "the device folder " + root_path + " cannot be made: " + device_reason(reason);
+        return;
+    }
+    for (const StandardFolder& folder : kStandardFolders) {
+        const std::string problem = folder_problem(root, folder.name);
+        if (problem.empty()) continue;
+        const std::string path = folder.name[0] == '\0' ? root_path : root_path + "/" + folder.name;
+        const std::string line = "the device folder " + path + " cannot be " + problem;
+        if (folder.without == nullptr) {
+            root_problem = line;
+            break;
+        }
+        root_warnings.push_back(line + "; " + folder.without);
+    }
+    ::close(root);
+}
+
 }  // namespace
 
 const std::string& plat_device_root_path() {
     if (!root_ready) {
         root_path = plat_options.device_root.empty() ? default_root() : plat_options.device_root;
         while (root_path.size() > 1 && root_path.back() == '/') root_path.pop_back();
-        // The folders the device comes with: documents, temporary files and the
-        // application's media folder below the start folder (the root). Each
-        // must be a folder the program can write into.
-        root_problem.clear();
-        for (const char* folder : {"", "/My Documents", "/Temp", "/Media"}) {
-            const std::string path = root_path + folder;
-            int reason = make_folder_path(path);
-            struct stat st;
-            if (reason == 0 && ::stat(path.c_str(), &st) != 0) reason = errno;
-            if (reason == 0 && !S_ISDIR(st.st_mode)) reason = ENOTDIR;
-            const char* cannot = nullptr;
-            if (reason != 0) {
-                cannot = "made";
-            } else if (::access(path.c_str(), W_OK | X_OK) != 0) {
-                cannot = "written";
-                reason = errno;
-            }
-            if (cannot != nullptr && root_problem.empty()) {
-                root_problem = "the device folder " + path + " cannot be " + cannot + ": " + std::strerror(reason);
-            }
-        }
+        // Ready first: the check opens below the root, which asks for its path.
         root_ready = true;
+        check_standard_folders();
     }
     return root_path;
 }
@@ -211,6 +247,11 @@ const std::string& plat_device_root_path() {
 const std::string& plat_device_root_problem() {
     plat_device_root_path();
     return root_problem;
+}
+
+const std::vector<std::string>& plat_device_root_warnings() {
+    plat_device_root_path();
+    return root_warnings;
 }
 
 std::string plat_resolve_host_path(const PlatStr& device_path) {
@@ -235,31 +276,45 @@ std::string plat_device_key(const PlatStr& device_path) {
     return key;
 }
 
-bool plat_read_host_file(const std::string& host_path, std::vector<unsigned char>& out, size_t max_bytes) {
+namespace {
+
+// Reads the whole regular file the descriptor holds, of at most max_bytes
+// bytes, and closes it.
+bool read_whole_file(int fd, std::vector<unsigned char>& out, size_t max_bytes) {
     out.clear();
+    if (fd < 0) return false;
     struct stat st;
-    if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (static_cast<unsigned long long>(st.st_size) > max_bytes) return false;
-    FILE* f = std::fopen(host_path.c_str(), "rb");
-    if (f == nullptr) return false;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) <= max_bytes;
     unsigned char chunk[65536];
-    size_t n;
-    bool ok = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
         // The file may have grown since it was measured.
-        if (n > max_bytes - out.size()) {
+        if (static_cast<size_t>(n) > max_bytes - out.size()) {
             ok = false;
             break;
         }
         out.insert(out.end(), chunk, chunk + n);
     }
-    if (std::ferror(f) != 0) ok = false;
-    std::fclose(f);
+    ::close(fd);
+    if (!ok) out.clear();
     return ok;
 }
 
+}  // namespace
+
+bool plat_read_host_file(const std::string& host_path, std::vector<unsigned char>& out, size_t max_bytes) {
+    // O_NONBLOCK: a FIFO given for a file is refused instead of waited for.
+    const int fd = host_path.empty() ? -1 : ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    return read_whole_file(fd, out, max_bytes);
+}
+
 bool plat_read_device_file(const PlatStr& device_path, std::vector<unsigned char>& out, size_t max_bytes) {
-    return plat_read_host_file(plat_resolve_host_path(device_path), out, max_bytes);
+    return read_whole_file(device_open_file(device_path, O_RDONLY), out, max_bytes);
 }
 
 PlatStr plat_host_path(const PlatStr& device_path) {
@@ -295,16 +350,9 @@ void plat_set_current_dir(const PlatStr& path) {
     current_dir = std::move(segments);
 }
 
-int plat_file_exists(const PlatStr& path) {
-    struct stat st;
-    const std::string host = plat_resolve_host_path(path);
-    return (::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ? 1 : 0;
-}
+int plat_file_exists(const PlatStr& path) { return device_is_file(path) ? 1 : 0; }
 
-int plat_delete_file(const PlatStr& path) {
-    if (!plat_file_exists(path)) return 0;
-    return ::unlink(plat_resolve_host_path(path).c_str()) == 0 ? 1 : 0;
-}
+int plat_delete_file(const PlatStr& path) { return device_remove_file(path) ? 1 : 0; }
 
 int plat_free_file_channel() {
     for (int c = 0; c < 8; ++c) {
@@ -343,27 +391,15 @@ int plat_open_file(int channel, const PlatStr& name, int mode) {
     }
     if (channels[channel].file != nullptr) plat_close_file(channel);
     if (mode > 0 && open_resource(channel, name)) return 1;
-    const std::string host = plat_resolve_host_path(name);
-    struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        plat_set_error(3);
-        return 0;
-    }
-    FILE* f = nullptr;
-    if (mode == 0) {
-        // A file opened for writing is replaced: it is overwritten from its
-        // start and cut where the writing stopped when the channel closes.
-        // Truncating it on open instead would make the file system flush the
-        // rewritten file at its close, which costs more than writing it.
-        const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT, 0644);
-        if (fd >= 0) {
-            f = ::fdopen(fd, "wb");
-            if (f == nullptr) ::close(fd);
-        }
-    } else {
-        f = std::fopen(host.c_str(), mode > 0 ? "rb" : "ab");
-    }
+    // A file opened for writing is replaced: it is overwritten from its start
+    // and cut where the writing stopped when the channel closes. Truncating
+    // it on open instead would make the file system flush the rewritten file
+    // at its close, which costs more than writing it.
+    const int flags = mode > 0 ? O_RDONLY : mode == 0 ? O_WRONLY | O_CREAT : O_WRONLY | O_CREAT | O_APPEND;
+    const int fd = device_open_file(name, flags);
+    FILE* f = fd >= 0 ? ::fdopen(fd, mode > 0 ? "rb" : mode == 0 ? "wb" : "ab") : nullptr;
     if (f == nullptr) {
+        if (fd >= 0) ::close(fd);
         plat_set_error(3);
         return 0;
     }

@@ -2,7 +2,9 @@
 // (SDL's reader and writer) into and out of R, G, B, A pixels; loading images
 // into sprites and animation strips; screenshots of the back buffer.
 #include <SDL.h>
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -16,6 +18,7 @@ extern "C" {
 }
 
 #include "plat.h"
+#include "plat_device_fs.h"
 #include "plat_display_internal.h"
 #include "plat_internal.h"
 
@@ -293,8 +296,8 @@ bool image_read_file(const PlatStr& file, RgbaImage& out) {
     return false;
 }
 
-bool image_write_png(const std::string& host_path, const unsigned char* rgba, int width, int height) {
-    if (host_path.empty() || width < 1 || height < 1) return false;
+bool image_write_png(FILE* file, const unsigned char* rgba, int width, int height) {
+    if (file == nullptr || width < 1 || height < 1) return false;
     const std::vector<unsigned char> rgb = opaque_rgb(rgba, width, height);
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -302,34 +305,26 @@ bool image_write_png(const std::string& host_path, const unsigned char* rgba, in
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&image, host_path.c_str(), 0, rgb.data(), 0, nullptr);
+    const int ok = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr);
     png_image_free(&image);
-    if (ok == 0) std::remove(host_path.c_str());
     return ok != 0;
 }
 
-bool image_write_jpeg(const std::string& host_path, const unsigned char* rgba, int width, int height, int quality) {
-    if (host_path.empty() || width < 1 || height < 1) return false;
+bool image_write_jpeg(FILE* file, const unsigned char* rgba, int width, int height, int quality) {
+    if (file == nullptr || width < 1 || height < 1) return false;
     const std::vector<unsigned char> rgb = opaque_rgb(rgba, width, height);
-    FILE* f = std::fopen(host_path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const int ok = encode_jpeg_file(f, rgb.data(), width, height, quality);
-    const bool closed = std::fclose(f) == 0;
-    if (ok == 0 || !closed) {
-        std::remove(host_path.c_str());
-        return false;
-    }
-    return true;
+    return encode_jpeg_file(file, rgb.data(), width, height, quality) != 0;
 }
 
-bool image_write_bmp(const std::string& host_path, const unsigned char* rgba, int width, int height) {
-    if (host_path.empty() || width < 1 || height < 1) return false;
+bool image_write_bmp(FILE* file, const unsigned char* rgba, int width, int height) {
+    if (file == nullptr || width < 1 || height < 1) return false;
     std::vector<unsigned char> rgb = opaque_rgb(rgba, width, height);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24);
     if (s == nullptr) return false;
-    const bool ok = SDL_SaveBMP(s, host_path.c_str()) == 0;
+    // The stream writes into the caller's file and leaves it open.
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
+    const bool ok = out != nullptr && SDL_SaveBMP_RW(s, out, 1) == 0;
     SDL_FreeSurface(s);
-    if (!ok) std::remove(host_path.c_str());
     return ok;
 }
 
@@ -348,25 +343,37 @@ int plat_load_anim(const PlatStr& file, int sprite, int frame_width, int frame_h
 // The back buffer (whatever target drawing goes to) as an opaque picture: JPEG
 // for .jpg and .jpeg, BMP for .bmp, PNG for any other name.
 int plat_save_screenshot(const PlatStr& name) {
-    const std::string path = plat_resolve_host_path(name);
-    if (!display.open || path.empty() || name.length == 0) {
+    const std::string key = plat_device_key(name);
+    if (!display.open || key.empty()) {
         plat_set_error(3);
         return 0;
     }
     const int w = display.width, h = display.height;
     std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-    bool ok = display_read_rgba(display.back_buffer->texture, 0, 0, w, h, rgba.data());
-    if (ok) {
-        const std::string ext = lower_extension(path);
-        if (ext == "jpg" || ext == "jpeg") {
-            ok = image_write_jpeg(path, rgba.data(), w, h, 90);
-        } else if (ext == "bmp") {
-            ok = image_write_bmp(path, rgba.data(), w, h);
-        } else {
-            ok = image_write_png(path, rgba.data(), w, h);
-        }
+    if (!display_read_rgba(display.back_buffer->texture, 0, 0, w, h, rgba.data())) {
+        plat_set_error(3);
+        return 0;
     }
+    const int fd = device_open_file(name, O_WRONLY | O_CREAT | O_TRUNC);
+    FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (f == nullptr) {
+        if (fd >= 0) ::close(fd);
+        plat_set_error(3);
+        return 0;
+    }
+    const std::string ext = lower_extension(key);
+    bool ok;
+    if (ext == "jpg" || ext == "jpeg") {
+        ok = image_write_jpeg(f, rgba.data(), w, h, 90);
+    } else if (ext == "bmp") {
+        ok = image_write_bmp(f, rgba.data(), w, h);
+    } else {
+        ok = image_write_png(f, rgba.data(), w, h);
+    }
+    ok = std::fclose(f) == 0 && ok;
     if (!ok) {
+        // No half-written picture stays behind.
+        device_remove_file(name);
         plat_set_error(3);
         return 0;
     }

@@ -36,20 +36,26 @@ bool plat_clock_is_manual();
 // Freezes the clock at the given time; it then moves only when advanced.
 void plat_clock_freeze_at(double milliseconds);
 
-// Host path of a device path; empty when the path cannot be mapped.
+// Host path of a device path; empty when the path cannot be mapped. For
+// messages and tests: the files themselves are reached through
+// plat_device_fs.h, never by this path.
 std::string plat_resolve_host_path(const PlatStr& device_path);
 // Reads a whole host file of at most max_bytes bytes; false when it is missing,
-// not a regular file, larger than the limit or fails to read.
+// not a regular file, larger than the limit or fails to read. For files the
+// user names on the command line, never for device paths.
 bool plat_read_host_file(const std::string& host_path, std::vector<unsigned char>& out, size_t max_bytes);
-// The same for the file a device path names (the file system only; the
-// resource archives are the caller's to consult first).
+// The same for the regular file a device path names below the root (the file
+// system only; the resource archives are the caller's to consult first).
 bool plat_read_device_file(const PlatStr& device_path, std::vector<unsigned char>& out, size_t max_bytes);
 // The device root, created with its standard folders on first use.
 const std::string& plat_device_root_path();
-// Why the device root or one of its standard folders cannot be made or
-// written into (naming the folder and the system's reason); empty when all is
-// well.
+// Why the program cannot run on the device root: the root cannot be made,
+// or its documents folder cannot be made or written into (naming the folder
+// and the reason); empty when it can.
 const std::string& plat_device_root_problem();
+// One line for each other standard folder (the root's top, Temp, Media) that
+// cannot be made or written into, saying what will not work without it.
+const std::vector<std::string>& plat_device_root_warnings();
 // The device path resolved like any other (current folder, "." and "..") as
 // its segments below the root joined by "/" ("Media/title.png"); empty for
 // the root itself.

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -226,15 +227,11 @@ int plat_load_sound(const PlatStr& path, int sound, int buffer_count) {
     (void)buffer_count;  // the mixer decodes a sound whole; there are no buffers to count
     if (!valid_sound(sound)) return 0;
     if (device == Device::closed) plat_sound_init();
-    // A resource archive's entry comes first; its bytes last until the load is done.
+    // A resource archive's entry comes first, then the file; the bytes last until the load is done.
     std::vector<unsigned char> resource;
     SDL_RWops* rw = nullptr;
-    if (plat_archive_find(path, resource)) {
+    if (plat_archive_find(path, resource) || plat_read_device_file(path, resource, INT_MAX)) {
         if (!resource.empty()) rw = SDL_RWFromConstMem(resource.data(), static_cast<int>(resource.size()));
-    } else {
-        const std::string host = plat_resolve_host_path(path);
-        if (host.empty()) return 0;
-        rw = SDL_RWFromFile(host.c_str(), "rb");
     }
     if (rw == nullptr) return 0;
     if (!whole_wave_file(rw)) {

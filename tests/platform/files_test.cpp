@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -190,15 +192,38 @@ TEST_F(FilesTest, WritingToAChannelThatIsNotOpenEndsTheProgram) {
     EXPECT_NE(error_log().find("0003 no such file"), std::string::npos);
 }
 
+// A file the system refuses to let grow: the process's file size limit stands
+// in for a full disk (a device such as /dev/full is no file of the device).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
 TEST_F(FilesTest, AFailingWriteEndsTheProgramWithErrorThree) {
-    // /dev/full accepts the open and fails every write.
-    ASSERT_EQ(::symlink("/dev/full", host_path("/Temp/full").c_str()), 0);
     ASSERT_EQ(plat_open_file(0, PlatStr("/Temp/full"), 0), 1);
-    EXPECT_THROW(
-        {
-            for (int i = 0; i < 100000; ++i) plat_write_32(0, i);
-            plat_close_file(0);
-        },
-        ProgramEnded);
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < 100000; ++i) plat_write_32(0, i);
+                plat_close_file(0);
+            },
+            ProgramEnded);
+    }
     EXPECT_NE(error_log().find("0003 no such file"), std::string::npos);
 }
