@@ -12,9 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_start_device(false);
-    // A reply that never comes costs this long; the server below always
-    // answers or closes, so only a client that waits wrongly pays it.
-    pop3_reply_timeout_ms = 2000;
+    // A reply that never comes whole costs this long: the server below
+    // always answers or closes, but a reply without its line end (or its
+    // closing dot) is rightly waited for until the wait runs out. Short, so
+    // that such inputs do not slow the fuzzing down.
+    pop3_reply_timeout_ms = 100;
     std::vector<std::string> replies(1);
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == 0xFF) {

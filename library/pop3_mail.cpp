@@ -13,8 +13,19 @@ namespace {
 constexpr int kGreetingBytes = 1024;
 constexpr int kReplyBytes = 32767;
 constexpr int kConnectTimeoutMs = 5000;
-// What receive_in_time answers when no reply began within the wait.
+// What a reply read answers beside the receive's own 0 (closed) and -1
+// (error): the wait ran out before the reply was whole, or a line of it does
+// not fit the client's buffer.
 constexpr int kRanOut = -3;
+constexpr int kTooLong = -4;
+
+// What the connection has delivered beyond the replies read so far: the
+// network splits and joins replies as it likes, so a receive may end inside
+// a reply or hold the start of the next.
+PlatStr unread;
+// How many of the unread bytes are known to hold no line end, so that a
+// reply arriving byte by byte is searched once, not once a byte.
+int unread_searched = 0;
 
 bool positive(const PlatStr& reply) { return plat_substring(reply, 0, 3).equals_cstr("+OK"); }
 
@@ -29,21 +40,83 @@ bool holds_line_break(const PlatStr& line) {
     return false;
 }
 
-// Polls the connection while it answers "nothing yet" (-2, the only answer
-// below -1). Answers kRanOut when nothing has begun to arrive within
-// pop3_reply_timeout_ms. Between polls the thread sleeps a little rather
-// than spin.
-int receive_in_time(PlatStr& text, int max_bytes) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(pop3_reply_timeout_ms);
+// The commands whose positive reply goes on past its status line, up to a
+// line holding a single dot: TOP and RETR, and LIST and UIDL without a
+// message number, CAPA.
+bool answers_many_lines(const PlatStr& line) {
+    const PlatStr lower = plat_lower_case(line);
+    if (lower.equals_cstr("list") || lower.equals_cstr("uidl") || lower.equals_cstr("capa")) return true;
+    return plat_substring(lower, 0, 4).equals_cstr("top ") || plat_substring(lower, 0, 5).equals_cstr("retr ");
+}
+
+// Moves one line, up to and with its line feed, from the unread bytes into
+// line; false while no whole line has arrived. A bare line feed ends a line
+// too, as some servers send it.
+bool take_line(PlatStr& line) {
+    const int end = unread.find("\n", unread_searched);
+    if (end < 0) {
+        unread_searched = unread.length;
+        return false;
+    }
+    line = plat_substring(unread, 0, end + 1);
+    unread = plat_substring(unread, end + 1, -1);
+    unread_searched = 0;
+    return true;
+}
+
+void forget_unread() {
+    unread = "";
+    unread_searched = 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Receives until a whole line of at most max_bytes bytes is there. Answers
+// its length, 0 when the peer closed the connection first, -1 on a socket
+// error, kRanOut when the deadline passed first, kTooLong for a longer line.
+// Between polls the thread sleeps a little rather than spin.
+int receive_line(PlatStr& line, int max_bytes, Clock::time_point deadline) {
+    line = "";
+    PlatStr piece;
     for (;;) {
-        const int got = plat_tcp_receive(pop3_socket, text, max_bytes);
-        if (got >= -1) return got;
-        if (Clock::now() >= deadline) {
-            text = "";
-            return kRanOut;
+        if (take_line(line)) return line.length <= max_bytes ? line.length : kTooLong;
+        if (unread.length >= max_bytes) return kTooLong;
+        // No more than the line may still take: the rest stays in the connection.
+        const int got = plat_tcp_receive(pop3_socket, piece, max_bytes - unread.length);
+        if (got > 0) {
+            unread += piece;
+            continue;
         }
+        if (got >= -1) {
+            // A closed or broken connection leaves no reply, whole or not.
+            forget_unread();
+            return got;
+        }
+        if (Clock::now() >= deadline) return kRanOut;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Reads one reply whole, however the network split it, within the reply
+// wait: its status line, and for a positive answer to a command of many lines
+// every line up to the one holding a single dot. At most max_bytes bytes in
+// all. Answers the reply's length or what receive_line answered instead.
+int receive_reply(PlatStr& reply, int max_bytes, bool many_lines) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(pop3_reply_timeout_ms);
+    reply = "";
+    PlatStr line;
+    int got = receive_line(line, max_bytes, deadline);
+    if (got <= 0) return got;
+    reply = line;
+    if (!many_lines || !positive(reply)) return reply.length;
+    for (;;) {
+        got = receive_line(line, max_bytes - reply.length, deadline);
+        if (got <= 0) {
+            reply = "";
+            return got;
+        }
+        reply += line;
+        if (line.equals_cstr(".\r\n") || line.equals_cstr(".\n")) return reply.length;
     }
 }
 
@@ -63,26 +136,29 @@ bool send_line(const PlatStr& line) {
 void close_connection() {
     plat_tcp_close(pop3_socket);
     pop3_socket = -1;
+    forget_unread();
     plat_net_shutdown();
 }
 
 // After a wait that ran out, whatever arrives next may be the late answer to
-// an earlier line, so nothing more is read from the connection: the server is
-// told QUIT and the connection goes.
+// an earlier line, and after a line too long for the buffer its rest would
+// be: so nothing more is read from the connection. The server is told QUIT
+// and the connection goes.
 void give_up_connection() {
     send_line(PlatStr("QUIT"));
     close_connection();
 }
 
-// Sends the line and takes the reply; *ran_out tells whether the wait for it
-// ran out (the connection is then still open).
-PlatStr exchange(const PlatStr& line, bool* ran_out) {
-    *ran_out = false;
+// Sends the line and takes the reply; *out_of_step tells whether the
+// connection can no longer be trusted to answer in order (it is then still
+// open).
+PlatStr exchange(const PlatStr& line, bool* out_of_step) {
+    *out_of_step = false;
     PlatStr reply;
     if (!send_line(line)) return PlatStr();
-    const int got = receive_in_time(reply, kReplyBytes);
-    if (got == kRanOut) *ran_out = true;
-    if (got == -1 || got == kRanOut) return PlatStr("-FAIL ?");
+    const int got = receive_reply(reply, kReplyBytes, answers_many_lines(line));
+    if (got == kRanOut || got == kTooLong) *out_of_step = true;
+    if (got == -1 || got == kRanOut || got == kTooLong) return PlatStr("-FAIL ?");
     log_line(PlatStr("Recv: ") + reply);
     return reply;
 }
@@ -90,9 +166,9 @@ PlatStr exchange(const PlatStr& line, bool* ran_out) {
 }  // namespace
 
 PlatStr pop3_command(const PlatStr& line) {
-    bool ran_out = false;
-    const PlatStr reply = exchange(line, &ran_out);
-    if (ran_out) give_up_connection();
+    bool out_of_step = false;
+    const PlatStr reply = exchange(line, &out_of_step);
+    if (out_of_step) give_up_connection();
     return reply;
 }
 
@@ -103,8 +179,10 @@ float pop3_login(const PlatStr& host, int32_t port, const PlatStr& user, const P
         plat_net_shutdown();
         return 0.0f;
     }
+    forget_unread();
     PlatStr greeting;
-    if (receive_in_time(greeting, kGreetingBytes) == kRanOut) {
+    const int got = receive_reply(greeting, kGreetingBytes, false);
+    if (got == kRanOut || got == kTooLong) {
         give_up_connection();
         return 0.0f;
     }
@@ -147,8 +225,8 @@ float pop3_quit() {
     if (pop3_socket == -1) return 0.0f;
     // QUIT's reply is not examined, so a wait for it that runs out changes
     // nothing: the connection goes either way.
-    bool ran_out = false;
-    exchange(PlatStr("QUIT"), &ran_out);
+    bool out_of_step = false;
+    exchange(PlatStr("QUIT"), &out_of_step);
     close_connection();
     return 0.0f;
 }

@@ -8,12 +8,16 @@
 
 #include "platform/plat.h"
 
-// How long the greeting and each reply may take to start arriving, in
+// How long the greeting and each reply may take to arrive whole, in
 // milliseconds: 30000 unless lowered (servers hold back their answer to a
-// password for up to 15 s after failed logins). A wait that runs out leaves
-// the connection out of step, since the late reply would be read as the next
-// command's: the connection is given up at once (QUIT sent, its reply not
-// waited for, the connection closed), and the command answers "-FAIL ?".
+// password for up to 15 s after failed logins). A reply is read up to its
+// line end however the network splits it - for a positive answer to TOP (and
+// RETR, CAPA, LIST or UIDL without a number) up to the line holding a single
+// dot - and must fit the client's buffer: 1024 bytes for the greeting, 32767
+// for a reply. A wait that runs out, or a reply too long, leaves the
+// connection out of step, since the rest would be read as the next command's
+// reply: the connection is given up at once (QUIT sent, its reply not waited
+// for, the connection closed), and the command answers "-FAIL ?".
 //
 // How long a login can take: the lookup and the connect end within 5 s, and
 // the first wait that runs out ends the login. Against a server that accepts
@@ -37,9 +41,10 @@ int32_t pop3_message_count();
 PlatStr pop3_message_subject(int32_t n);
 // Logs out and closes the connection; nothing without one. Answers 0.
 float pop3_quit();
-// Sends one command line (without its line end) and answers the reply as it
-// first arrives: "" when the send failed or the server closed the connection,
-// "-FAIL ?" when the receive failed or no reply came in time (the connection
-// is then given up, see above). A line holding a CR, LF or NUL is not sent (it
+// Sends one command line (without its line end) and answers the whole reply
+// with its line ends: "" when the send failed or the server closed the
+// connection before the reply was whole, "-FAIL ?" when the receive failed,
+// the reply did not come whole in time or was too long (the connection is
+// then given up, see above). A line holding a CR, LF or NUL is not sent (it
 // would carry a second command) and counts as a failed send.
 PlatStr pop3_command(const PlatStr& line);

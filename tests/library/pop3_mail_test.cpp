@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,31 +27,39 @@ struct Mailbox {
     Lines messages;
 };
 
+// Where a reply is cut into the pieces that the network delivers; no cuts
+// for a reply sent whole.
+using Cutter = std::function<std::vector<size_t>(const std::string& reply)>;
+
+std::vector<size_t> whole(const std::string&) { return {}; }
+
 // Speaks the server side of the dialogue for the mailbox until QUIT (then
-// waits for the client to close) or until the client goes. *closed tells
-// whether the client closed the connection after QUIT.
-void speak_pop3(LoopbackPeer& peer, const Mailbox& box, bool* closed) {
-    peer.send_text(box.greeting);
+// waits for the client to close) or until the client goes, each reply cut
+// into pieces by the cutter. *closed tells whether the client closed the
+// connection after QUIT.
+void speak_pop3(LoopbackPeer& peer, const Mailbox& box, bool* closed, const Cutter& cut = whole) {
+    const auto send = [&](const std::string& reply) { peer.send_in_pieces(reply, cut(reply), 1); };
+    send(box.greeting);
     bool user_known = false;
     bool logged_in = false;
     std::string line;
     while (peer.read_line(line)) {
         if (starts_with(line, "USER ")) {
             user_known = line.substr(5) == box.user;
-            peer.send_text(user_known ? "+OK\r\n" : "-ERR unknown user\r\n");
+            send(user_known ? "+OK\r\n" : "-ERR unknown user\r\n");
         } else if (starts_with(line, "PASS ")) {
             logged_in = user_known && line.substr(5) == box.password;
-            peer.send_text(logged_in ? "+OK maildrop locked and ready\r\n" : "-ERR invalid password\r\n");
+            send(logged_in ? "+OK maildrop locked and ready\r\n" : "-ERR invalid password\r\n");
         } else if (line == "STAT" && logged_in) {
             size_t octets = 0;
             for (const std::string& m : box.messages) octets += m.size();
-            peer.send_text("+OK " + std::to_string(box.messages.size()) + " " + std::to_string(octets) + "\r\n");
+            send("+OK " + std::to_string(box.messages.size()) + " " + std::to_string(octets) + "\r\n");
         } else if (starts_with(line, "TOP ") && logged_in) {
             char* end = nullptr;
             const long n = std::strtol(line.c_str() + 4, &end, 10);
             const long body_lines = std::strtol(end, nullptr, 10);
             if (n < 1 || n > static_cast<long>(box.messages.size())) {
-                peer.send_text("-ERR no such message\r\n");
+                send("-ERR no such message\r\n");
                 continue;
             }
             const std::string& m = box.messages[static_cast<size_t>(n - 1)];
@@ -62,13 +72,13 @@ void speak_pop3(LoopbackPeer& peer, const Mailbox& box, bool* closed) {
                 reply += (body_line[0] == '.' ? "." : "") + body_line;
                 at = next;
             }
-            peer.send_text(reply + ".\r\n");  // the whole reply in one piece
+            send(reply + ".\r\n");  // the whole reply in one piece
         } else if (line == "QUIT") {
-            peer.send_text("+OK bye\r\n");
+            send("+OK bye\r\n");
             *closed = peer.wait_for_close();
             return;
         } else {
-            peer.send_text("-ERR\r\n");
+            send("-ERR\r\n");
         }
     }
 }
@@ -150,6 +160,83 @@ TEST_F(Pop3Test, LogsInCountsReadsASubjectAndLogsOut) {
     for (const std::string& text : log) EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
 }
 
+// Cuts inside the first number of two digits or more (the message count of
+// a STAT reply: "+OK 1" and "2 3456"), else after the first digit, else in
+// the middle.
+std::vector<size_t> inside_a_number(const std::string& reply) {
+    size_t first_digit = std::string::npos;
+    for (size_t i = 0; i + 1 < reply.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(reply[i])) == 0) continue;
+        if (first_digit == std::string::npos) first_digit = i;
+        if (std::isdigit(static_cast<unsigned char>(reply[i + 1])) != 0) return {i + 1};
+    }
+    if (first_digit != std::string::npos) return {first_digit + 1};
+    return {reply.size() / 2};
+}
+
+std::vector<size_t> byte_by_byte(const std::string& reply) {
+    std::vector<size_t> cuts;
+    for (size_t i = 1; i < reply.size(); ++i) cuts.push_back(i);
+    return cuts;
+}
+
+// Between each CR and its LF, and after each LF.
+std::vector<size_t> at_line_ends(const std::string& reply) {
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i < reply.size(); ++i) {
+        if (reply[i] == '\r' || reply[i] == '\n') cuts.push_back(i + 1);
+    }
+    return cuts;
+}
+
+// What a whole session makes of a mailbox: the login, the count, the four
+// subjects asked for, and every log line.
+struct Session {
+    float login = 0;
+    int32_t count = -1;
+    Lines subjects;
+    Lines log;
+    bool operator==(const Session&) const = default;
+};
+
+TEST_F(Pop3Test, RepliesSentInPiecesGiveTheSameAnswersAsWholeOnes) {
+    // Twelve messages, so that the count has two digits to be cut between.
+    Mailbox box = three_messages();
+    for (int i = 4; i <= 12; ++i) {
+        box.messages.push_back("From: list@example.org\r\nSubject: Note " + std::to_string(i) + "\r\n\r\nText.\r\n");
+    }
+    struct Way {
+        const char* what;
+        Cutter cut;
+    };
+    const Way ways[] = {
+        {"whole", whole},
+        {"cut inside a number", inside_a_number},
+        {"byte by byte", byte_by_byte},
+        {"cut at each CR and LF", at_line_ends},
+    };
+    std::vector<Session> sessions;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        bool closed = false;
+        LoopbackServer server([&](LoopbackPeer& peer) { speak_pop3(peer, box, &closed, way.cut); });
+        Session session;
+        session.login = login(server.port());
+        session.count = pop3_message_count();
+        for (int n : {2, 1, 3, 12}) session.subjects.push_back(pop3_message_subject(n).c_str());
+        pop3_quit();
+        server.finish();
+        EXPECT_TRUE(closed);
+        session.log = logged_so_far();
+        sessions.push_back(session);
+    }
+    const Session& sent_whole = sessions[0];
+    EXPECT_EQ(sent_whole.login, 1.0f);
+    EXPECT_EQ(sent_whole.count, 12);
+    EXPECT_EQ(sent_whole.subjects, (Lines{"Lunch on Friday", "Hello", "", "Note 12"}));
+    for (size_t i = 1; i < sessions.size(); ++i) EXPECT_EQ(sessions[i], sent_whole) << ways[i].what;
+}
+
 TEST_F(Pop3Test, ARefusedPasswordOrUserLogsOutAndLeavesNoConnection) {
     struct Case {
         const char* user;
@@ -188,7 +275,7 @@ TEST_F(Pop3Test, TheMessageCountIsTheNumberAfterThePositiveStatus) {
         int count;
     };
     const Case cases[] = {
-        {"+OK 2 320\r\n", 2}, {"+OK 0 0\r\n", 0},       {"+OK\r\n", 0},        {"+OK", 0},
+        {"+OK 2 320\r\n", 2}, {"+OK 0 0\r\n", 0},       {"+OK\r\n", 0},
         {"+OK   7 99\r\n", 7}, {"+OK 12abc\r\n", 12},   {"-ERR locked\r\n", 0}, {"+ok 5 50\r\n", 0},
         {"+OK -3 0\r\n", -3},  {"+OKAY 5 50\r\n", 0},
         {"+OK1 4 9\r\n", 4},  // read from the fifth character on
@@ -223,7 +310,6 @@ TEST_F(Pop3Test, TheSubjectIsTheFirstLineStartingWithTheHeaderNameAndABlank) {
         {"+OK\nSubject: bare line feeds\n\n.\n", "bare line feeds"},
         {"+OK\r\nX-Subject: not this\r\n\r\n.\r\n", ""},
         {"-ERR no such message\r\n", ""},
-        {"+OK", ""},
     };
     Lines replies;
     for (const Case& c : cases) replies.push_back(c.reply);
@@ -237,29 +323,26 @@ TEST_F(Pop3Test, TheSubjectIsTheFirstLineStartingWithTheHeaderNameAndABlank) {
     const Lines sent = server.transcript();
     ASSERT_EQ(sent.size(), 2 + std::size(cases) + 1);
     EXPECT_EQ(sent[2], "TOP 1 10");
-    EXPECT_EQ(sent[2 + 12], "TOP 13 10");
+    EXPECT_EQ(sent[2 + 11], "TOP 12 10");
 }
 
-TEST_F(Pop3Test, AReplyInTwoPiecesIsReadAsTwoReplies) {
+TEST_F(Pop3Test, AReplyInTwoPiecesIsReadAsOne) {
     LoopbackServer server([](LoopbackPeer& peer) {
         peer.send_text("+OK\r\n");
         std::string line;
         for (int i = 0; i < 2 && peer.read_line(line); ++i) peer.send_text("+OK\r\n");
         if (!peer.read_line(line)) return;  // TOP
-        peer.send_text("+OK\r\nFrom: a\r\n");
-        if (!peer.read_line(line)) return;  // STAT: only now the rest of the TOP reply comes
-        peer.send_text("Subject: late\r\n\r\n.\r\n");
+        peer.send_in_pieces("+OK\r\nFrom: a\r\nSubject: late\r\n\r\n.\r\n", {13}, 200);
+        if (!peer.read_line(line)) return;  // STAT
+        peer.send_text("+OK 2 200\r\n");
         answer_only_quit(peer);
     });
     ASSERT_EQ(login(server.port()), 1.0f);
-    EXPECT_STREQ(pop3_message_subject(1).c_str(), "") << "the subject had not arrived";
-    EXPECT_EQ(pop3_message_count(), 0) << "the rest of the TOP reply is taken as the STAT reply";
+    EXPECT_STREQ(pop3_message_subject(1).c_str(), "late") << "the subject came in the second piece";
+    EXPECT_EQ(pop3_message_count(), 2) << "nothing of the TOP reply is left for the STAT reply";
     pop3_quit();
     server.finish();
-    const Lines log = logged();
-    bool late_piece_logged = false;
-    for (const std::string& text : log) late_piece_logged = late_piece_logged || starts_with(text, "Recv: Subject: late");
-    EXPECT_TRUE(late_piece_logged);
+    EXPECT_TRUE(holds(logged(), "Recv: +OK\r\nFrom: a\r\nSubject: late\r\n\r\n.\r\n")) << "logged whole";
 }
 
 TEST_F(Pop3Test, NothingIsSentOrLoggedWithoutAConnection) {
@@ -469,8 +552,10 @@ TEST_F(Pop3Test, AServerSilentAfterTheLoginIsGivenUpAtTheFirstCommand) {
 }
 
 TEST_F(Pop3Test, AReplyCutMidLineIsNoPositiveAnswer) {
-    // The first piece of a reply arrives alone; its rest comes with the
-    // answer to the client's next line.
+    // The first piece of a reply arrives alone; its rest would come only with
+    // the answer to the client's next line, so the reply is not whole within
+    // the wait and the connection is given up.
+    pop3_reply_timeout_ms = 1000;
     struct Case {
         const char* what;
         LoopbackServer::Handler handler;
@@ -485,7 +570,7 @@ TEST_F(Pop3Test, AReplyCutMidLineIsNoPositiveAnswer) {
              peer.send_text("ady\r\n+OK\r\n");
              answer_only_quit(peer);
          },
-         {"USER alice", "QUIT"}},
+         {"QUIT"}},
         {"the reply to PASS cut",
          [](LoopbackPeer& peer) {
              peer.send_text("+OK POP3 ready\r\n");
@@ -507,33 +592,95 @@ TEST_F(Pop3Test, AReplyCutMidLineIsNoPositiveAnswer) {
         server.finish();
         EXPECT_EQ(server.transcript(), c.sent) << c.what;
     }
-    const Lines log = logged();
-    EXPECT_TRUE(holds(log, "Recv: +OK POP3 re"));
-    EXPECT_TRUE(holds(log, "Recv: +O"));
-}
-
-TEST_F(Pop3Test, AnOverLongReplyIsCutAtOneReceive) {
-    const std::string long_subject(50000, 'A');
-    const std::string long_number(40000, '9');
-    LoopbackServer server(scripted("+OK\r\n", with_login({"+OK\r\nSubject: " + long_subject,  // no line end at all
-                                                          "+OK " + long_number + " 1\r\n"})));
+    // A TOP reply cut after its headers, its end held back the same way.
+    LoopbackServer server([](LoopbackPeer& peer) {
+        peer.send_text("+OK\r\n");
+        std::string line;
+        for (int i = 0; i < 2 && peer.read_line(line); ++i) peer.send_text("+OK\r\n");
+        if (!peer.read_line(line)) return;  // TOP
+        peer.send_text("+OK\r\nFrom: a\r\n");
+        if (!peer.read_line(line)) return;
+        peer.send_text("Subject: late\r\n\r\n.\r\n+OK bye\r\n");
+        peer.wait_for_close();
+    });
     ASSERT_EQ(login(server.port()), 1.0f);
-    const PlatStr subject = pop3_message_subject(1);
-    EXPECT_GT(subject.length, 0);
-    EXPECT_LE(subject.length, 32767 - 14) << "one receive takes at most 32767 bytes";
-    EXPECT_EQ(std::string(subject.c_str(), static_cast<size_t>(subject.length)),
-              std::string(static_cast<size_t>(subject.length), 'A'));
-    // The rest of the subject is still in the connection: it is what the next
-    // command reads first, and it is no positive answer.
+    EXPECT_STREQ(pop3_message_subject(1).c_str(), "");
+    EXPECT_EQ(pop3_socket, -1) << "given up";
     EXPECT_EQ(pop3_message_count(), 0);
-    EXPECT_EQ(pop3_quit(), 0.0f);
-    EXPECT_EQ(pop3_socket, -1);
+    server.finish();
+    EXPECT_EQ(server.transcript(), (Lines{"USER alice", "PASS s3cret", "TOP 1 10", "QUIT"}));
+    for (const std::string& text : logged()) {
+        EXPECT_FALSE(text == "Recv: +OK POP3 re" || text == "Recv: +O" || starts_with(text, "Recv: +OK\r\nFrom"))
+            << "a part of a reply is no answer: " << text;
+    }
 }
 
-TEST_F(Pop3Test, AnOverLongCountSaturates) {
-    LoopbackServer server(scripted("+OK\r\n", with_login({"+OK " + std::string(40000, '9') + " 1\r\n"})));
+// A reply to STAT or TOP that the client cannot take whole.
+struct BrokenReply {
+    const char* what;
+    std::string reply;
+    bool top;  // the reply to TOP rather than STAT
+};
+
+// Logs in, asks the command the reply answers and expects a negative answer
+// and the connection given up: whatever of the reply came is no answer, and
+// the rest would be read as the next reply.
+void expect_given_up(const BrokenReply& c, const std::function<float(int)>& login) {
+    LoopbackServer server(scripted("+OK\r\n", with_login({c.reply})));
+    ASSERT_EQ(login(server.port()), 1.0f) << c.what;
+    if (c.top) {
+        EXPECT_STREQ(pop3_message_subject(1).c_str(), "") << c.what;
+    } else {
+        EXPECT_EQ(pop3_message_count(), 0) << c.what;
+    }
+    EXPECT_EQ(pop3_socket, -1) << c.what << ": the connection is given up";
+    server.finish();
+    EXPECT_EQ(server.transcript().back(), "QUIT") << c.what;
+}
+
+TEST_F(Pop3Test, AReplyThatNeverEndsItsLineIsNoAnswer) {
+    pop3_reply_timeout_ms = 1000;
+    const BrokenReply cases[] = {
+        {"a status without its line end", "+OK", false},
+        {"a count without its line end", "+OK 2 320", false},
+        {"a TOP reply without its closing dot", "+OK\r\nSubject: Plain\r\n\r\nbody\r\n", true},
+        {"a TOP reply whose last line lacks its line end", "+OK\r\nSubject: Plain\r\n\r\n.", true},
+    };
+    for (const BrokenReply& c : cases) expect_given_up(c, [this](int port) { return login(port); });
+    for (const std::string& text : logged()) EXPECT_FALSE(starts_with(text, "Recv: +OK ")) << text;
+}
+
+TEST_F(Pop3Test, AnOverLongReplyIsAnErrorNotAPartialAnswer) {
+    std::string many_headers = "+OK\r\n";
+    while (many_headers.size() < 40000) many_headers += "X-Filler: a header line of no interest\r\n";
+    const BrokenReply cases[] = {
+        {"a subject line of 50000 bytes", "+OK\r\nSubject: " + std::string(50000, 'A') + "\r\n\r\n.\r\n", true},
+        {"a subject line without an end", "+OK\r\nSubject: " + std::string(50000, 'A'), true},
+        {"short lines, 40000 bytes in all", many_headers + "Subject: deep\r\n\r\n.\r\n", true},
+        {"a count of 40000 digits", "+OK " + std::string(40000, '9') + " 1\r\n", false},
+    };
+    for (const BrokenReply& c : cases) expect_given_up(c, [this](int port) { return login(port); });
+    // A greeting longer than its 1024 bytes ends the login the same way.
+    LoopbackServer server(scripted("+OK " + std::string(2000, 'x') + "\r\n", kLoginReplies));
+    EXPECT_EQ(login(server.port()), 0.0f);
+    EXPECT_EQ(pop3_socket, -1);
+    server.finish();
+    EXPECT_EQ(server.transcript(), Lines{"QUIT"});
+    for (const std::string& text : logged()) {
+        EXPECT_EQ(text.find("AAAA"), std::string::npos) << "no part of a reply is logged";
+        EXPECT_EQ(text.find("9999"), std::string::npos) << "no part of a reply is logged";
+        EXPECT_EQ(text.find("xxxx"), std::string::npos) << "no part of a reply is logged";
+    }
+}
+
+TEST_F(Pop3Test, TheLongestReplyThatFitsIsReadAndItsCountSaturates) {
+    // "+OK " and " 1\r\n" around the digits: 32767 bytes, the client's buffer.
+    const std::string reply = "+OK " + std::string(32767 - 8, '9') + " 1\r\n";
+    ASSERT_EQ(reply.size(), 32767u);
+    LoopbackServer server(scripted("+OK\r\n", with_login({reply})));
     ASSERT_EQ(login(server.port()), 1.0f);
     EXPECT_EQ(pop3_message_count(), INT_MAX);
+    EXPECT_NE(pop3_socket, -1) << "a reply that fits keeps the connection";
     pop3_quit();
 }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -94,6 +96,23 @@ bool LoopbackPeer::send_text(const std::string& text) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool LoopbackPeer::send_in_pieces(const std::string& text, const std::vector<size_t>& cuts, int pause_ms) {
+    if (fd_ < 0) return false;
+    // Each small piece leaves at once instead of waiting to join the next.
+    const int on = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    size_t start = 0;
+    std::vector<size_t> ends = cuts;
+    ends.push_back(text.size());
+    for (const size_t end : ends) {
+        if (end <= start || end > text.size()) continue;
+        if (start > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+        if (!send_text(text.substr(start, end - start))) return false;
+        start = end;
     }
     return true;
 }

@@ -19,6 +19,10 @@ class LoopbackPeer {
   public:
     // The whole text in one send; false when the client is gone.
     bool send_text(const std::string& text);
+    // The text in pieces that end at the given offsets (the last one runs to
+    // the end), each sent by itself after a pause, so that the client's
+    // receives meet them one at a time as a slow network delivers them.
+    bool send_in_pieces(const std::string& text, const std::vector<size_t>& cuts, int pause_ms = 2);
     // The next line the client sent, without its CR LF (a lone LF also ends a
     // line); false when the client closed the connection or no line came in
     // time. Every line read is kept in the server's transcript.
