@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // always answers or closes, but a reply without its line end (or its
     // closing dot) is rightly waited for until the wait runs out. Short, so
     // that such inputs do not slow the fuzzing down.
-    pop3_reply_timeout_ms = 100;
+    pop3_reply_timeout_ms = 20;
     std::vector<std::string> replies(1);
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == 0xFF) {
