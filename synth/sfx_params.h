@@ -1,9 +1,9 @@
 // One sound effect: its synthesis parameters, followed in the same record by
 // the working state of the synthesis. Between the parts of the program a sound
 // travels as a parameter text: the wave type as a whole number, then the 22
-// parameters (attack_time .. highpass_sweep) in the order of this record,
-// separated by "," with no spaces. sample_rate, sample_bits and volume never
-// travel in the text.
+// parameters (attack_time .. highpass_sweep) in the order of
+// sfx_parameter_table, separated by "," with no spaces. sample_rate,
+// sample_bits and volume never travel in the text.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct sfx_params {
     int32_t sample_rate;   // of the written file: 44100 or 22050
     int32_t sample_bits;   // per written sample: 16 or 8
     float volume;          // kept in range only; the synthesis never applies it
+    // The 22 synthesis parameters, each listed in sfx_parameter_table.
     float attack_time;
     float sustain_time;
     float sustain_punch;
@@ -74,6 +75,43 @@ struct sfx_params {
     float sample;
     int32_t rate_count;   // samples gathered for the 22050 Hz mean
     float rate_sum;
+};
+
+// One synthesis parameter: its field, the low end of its range (the high end
+// is 1 for every one) and its value in the default parameter set.
+struct sfx_parameter {
+    float sfx_params::*field;
+    float lowest;
+    float default_value;
+};
+
+constexpr int sfx_parameter_count = 22;
+
+// The synthesis parameters in text order: entry i travels as text field i + 1.
+// The parser, the clamp, the formatter and the default set all go by it.
+inline constexpr sfx_parameter sfx_parameter_table[sfx_parameter_count] = {
+    {&sfx_params::attack_time, 0.0f, 0.0f},
+    {&sfx_params::sustain_time, 0.0f, 0.3f},
+    {&sfx_params::sustain_punch, 0.0f, 0.0f},
+    {&sfx_params::decay_time, 0.0f, 0.4f},
+    {&sfx_params::start_frequency, 0.0f, 0.3f},
+    {&sfx_params::min_frequency, 0.0f, 0.0f},
+    {&sfx_params::slide, -1.0f, 0.0f},
+    {&sfx_params::slide_delta, -1.0f, 0.0f},
+    {&sfx_params::vibrato_depth, 0.0f, 0.0f},
+    {&sfx_params::vibrato_speed, 0.0f, 0.0f},
+    {&sfx_params::arpeggio_amount, -1.0f, 0.0f},
+    {&sfx_params::arpeggio_speed, 0.0f, 0.0f},
+    {&sfx_params::square_duty, 0.0f, 0.0f},
+    {&sfx_params::duty_sweep, -1.0f, 0.0f},
+    {&sfx_params::repeat_speed, 0.0f, 0.0f},
+    {&sfx_params::phaser_offset, -1.0f, 0.0f},
+    {&sfx_params::phaser_sweep, -1.0f, 0.0f},
+    {&sfx_params::lowpass_cutoff, 0.0f, 1.0f},
+    {&sfx_params::lowpass_sweep, -1.0f, 0.0f},
+    {&sfx_params::lowpass_resonance, 0.0f, 0.0f},
+    {&sfx_params::highpass_cutoff, 0.0f, 0.0f},
+    {&sfx_params::highpass_sweep, -1.0f, 0.0f},
 };
 
 // The parameter text of one board sound for the wave type (0..3): 24 fields,
