@@ -42,57 +42,11 @@ sfx_params& sfx_synth_state_init(sfx_params& record) {
     record.sample_bits = 16;
     record.volume = 0.5f;
     for (const sfx_parameter& p : sfx_parameter_table) record.*p.field = 0;
-
-    record.finished = 0;
-    record.env_volume = 0;
-    record.env_stage = 0;
-    record.env_time = 0;
-    record.env_length = 0;
-    record.env_length_attack = 0;
-    record.env_length_sustain = 0;
-    record.env_length_decay = 0;
-    record.env_inv_attack = 0;
-    record.env_inv_sustain = 0;
-    record.env_inv_decay = 0;
-    record.env_full_length = 0;
-    record.phase = 0;
-    record.pos = 0;
-    record.period = 0;
-    record.period_temp = 0;
-    record.max_period = 0;
-    record.slide_factor = 0;
-    record.slide_step = 0;
-    record.vibrato_phase = 0;
-    record.vibrato_step = 0;
-    record.vibrato_amplitude = 0;
-    record.arpeggio_factor = 0;
-    record.arpeggio_time = 0;
-    record.arpeggio_limit = 0;
-    record.duty_now = 0;
-    record.duty_step = 0;
-    record.repeat_time = 0;
-    record.repeat_limit = 0;
-    record.phaser_on = 0;
-    record.phaser_delay = 0;
-    record.phaser_delay_step = 0;
-    record.phaser_delay_int = 0;
-    record.phaser_index = 0;
+    static_cast<sfx_sample_state&>(record) = {};
+    static_cast<sfx_chain_state&>(record) = {};
+    static_cast<sfx_fixed_state&>(record) = {};
     record.phaser_buffer.dim(0);
-    record.filters_on = 0;
-    record.lp_pos = 0;
-    record.lp_old_pos = 0;
-    record.lp_delta_pos = 0;
-    record.lp_cutoff = 0;
-    record.lp_cutoff_step = 0;
-    record.lp_damping = 0;
-    record.hp_pos = 0;
-    record.hp_cutoff = 0;
-    record.hp_cutoff_step = 0;
     record.noise_buffer.dim(0);
-    record.super_sample = 0;
-    record.sample = 0;
-    record.rate_count = 0;
-    record.rate_sum = 0;
     return record;
 }
 
@@ -235,15 +189,11 @@ int reset_sfx_state(sfx_params& record, int total) {
 
 namespace {
 
-// What the sample loop reads and never changes within a call.
-struct Fixed {
+// What the sample loop reads and never changes within a call: the record's
+// sfx_fixed_state, two parameters and what follows from them.
+struct Fixed : sfx_fixed_state {
     float min_frequency;
-    float vibrato_step, vibrato_amplitude;
-    float env_length_sustain, env_length_decay;
-    float env_inv_attack, env_inv_sustain, env_inv_decay;
     float sustain_punch;
-    float phaser_delay_step;
-    float lp_cutoff_step, lp_damping, hp_cutoff_step;
     bool sweeps_high_pass;  // filters on and a high-pass step that is not 0
     bool lp_cutoff_holds;   // a step of 1 on a coefficient within its limits
     bool full_rate;         // 44100 Hz: every sample is written as it is made
@@ -252,19 +202,9 @@ struct Fixed {
 
 [[gnu::always_inline]] inline Fixed fixed_of(const sfx_params& r) {
     Fixed f;
+    static_cast<sfx_fixed_state&>(f) = r;
     f.min_frequency = r.min_frequency;
-    f.vibrato_step = r.vibrato_step;
-    f.vibrato_amplitude = r.vibrato_amplitude;
-    f.env_length_sustain = r.env_length_sustain;
-    f.env_length_decay = r.env_length_decay;
-    f.env_inv_attack = r.env_inv_attack;
-    f.env_inv_sustain = r.env_inv_sustain;
-    f.env_inv_decay = r.env_inv_decay;
     f.sustain_punch = r.sustain_punch;
-    f.phaser_delay_step = r.phaser_delay_step;
-    f.lp_cutoff_step = r.lp_cutoff_step;
-    f.lp_damping = r.lp_damping;
-    f.hp_cutoff_step = r.hp_cutoff_step;
     f.sweeps_high_pass = r.filters_on && r.hp_cutoff_step != 0.0f;
     // Multiplying by 1 and keeping between 0 and 0.1 a number that already
     // lies there changes nothing, in any sub-sample of the call.
@@ -274,130 +214,12 @@ struct Fixed {
     return f;
 }
 
-// The working state that the sample loop changes, copied out of the record
-// at the start of a call and back at its end.
-struct Working {
-    int finished;
-    float env_volume;
-    int env_stage;
-    float env_time, env_length;
-    int phase;
-    float pos, period, period_temp, max_period, slide_factor, slide_step;
-    float vibrato_phase, arpeggio_factor;
-    int arpeggio_time, arpeggio_limit;
-    float duty_now, duty_step;
-    int repeat_time, repeat_limit;
-    float phaser_delay;
-    int phaser_delay_int;
-    float hp_cutoff;
-};
-
-// The state that runs from one sub-sample to the next through the filters,
-// the phaser and the output, apart from the rest so that it stays in
-// registers across samples.
-struct Chain {
-    float sample;
-    float lp_pos, lp_old_pos, lp_delta_pos, lp_cutoff;
-    float hp_pos;
-    int phaser_index;
-    float super_sample;
-    int rate_count;
-    float rate_sum;
-};
-
-[[gnu::always_inline]] inline Chain chain_of(const sfx_params& r) {
-    Chain c;
-    c.sample = r.sample;
-    c.lp_pos = r.lp_pos;
-    c.lp_old_pos = r.lp_old_pos;
-    c.lp_delta_pos = r.lp_delta_pos;
-    c.lp_cutoff = r.lp_cutoff;
-    c.hp_pos = r.hp_pos;
-    c.phaser_index = r.phaser_index;
-    c.super_sample = r.super_sample;
-    c.rate_count = r.rate_count;
-    c.rate_sum = r.rate_sum;
-    return c;
-}
-
-[[gnu::always_inline]] inline void store_chain(const Chain& c, sfx_params& r) {
-    r.sample = c.sample;
-    r.lp_pos = c.lp_pos;
-    r.lp_old_pos = c.lp_old_pos;
-    r.lp_delta_pos = c.lp_delta_pos;
-    r.lp_cutoff = c.lp_cutoff;
-    r.hp_pos = c.hp_pos;
-    r.phaser_index = c.phaser_index;
-    r.super_sample = c.super_sample;
-    r.rate_count = c.rate_count;
-    r.rate_sum = c.rate_sum;
-}
-
-// The part of the working state that the partial reset sets.
-[[gnu::always_inline]] inline void take_pitch(Working& w, const sfx_params& r) {
-    w.period = r.period;
-    w.max_period = r.max_period;
-    w.slide_factor = r.slide_factor;
-    w.slide_step = r.slide_step;
-    w.duty_now = r.duty_now;
-    w.duty_step = r.duty_step;
-    w.arpeggio_factor = r.arpeggio_factor;
-    w.arpeggio_time = r.arpeggio_time;
-    w.arpeggio_limit = r.arpeggio_limit;
-}
-
-[[gnu::always_inline]] inline Working working_of(const sfx_params& r) {
-    Working w;
-    take_pitch(w, r);
-    w.finished = r.finished;
-    w.env_volume = r.env_volume;
-    w.env_stage = r.env_stage;
-    w.env_time = r.env_time;
-    w.env_length = r.env_length;
-    w.phase = r.phase;
-    w.pos = r.pos;
-    w.period_temp = r.period_temp;
-    w.vibrato_phase = r.vibrato_phase;
-    w.repeat_time = r.repeat_time;
-    w.repeat_limit = r.repeat_limit;
-    w.phaser_delay = r.phaser_delay;
-    w.phaser_delay_int = r.phaser_delay_int;
-    w.hp_cutoff = r.hp_cutoff;
-    return w;
-}
-
-[[gnu::always_inline]] inline void store_working(const Working& w, sfx_params& r) {
-    r.period = w.period;
-    r.max_period = w.max_period;
-    r.slide_factor = w.slide_factor;
-    r.slide_step = w.slide_step;
-    r.duty_now = w.duty_now;
-    r.duty_step = w.duty_step;
-    r.arpeggio_factor = w.arpeggio_factor;
-    r.arpeggio_time = w.arpeggio_time;
-    r.arpeggio_limit = w.arpeggio_limit;
-    r.finished = w.finished;
-    r.env_volume = w.env_volume;
-    r.env_stage = w.env_stage;
-    r.env_time = w.env_time;
-    r.env_length = w.env_length;
-    r.phase = w.phase;
-    r.pos = w.pos;
-    r.period_temp = w.period_temp;
-    r.vibrato_phase = w.vibrato_phase;
-    r.repeat_time = w.repeat_time;
-    r.repeat_limit = w.repeat_limit;
-    r.phaser_delay = w.phaser_delay;
-    r.phaser_delay_int = w.phaser_delay_int;
-    r.hp_cutoff = w.hp_cutoff;
-}
-
 // Steps 2 to 7 of a sample: pitch restart, pitch jump, slide, the lowest
 // pitch and vibrato. Answers the whole period as an integer as well; it is at
 // least 8, so the divisions by it never meet 0. Without kPeriodTemp only the
 // pitch is followed (steps 2 to 5), as counting needs it for most waves.
 template <bool kPeriodTemp = true>
-[[gnu::always_inline]] inline int next_period(Working& w, const Fixed& f, sfx_params& record) {
+[[gnu::always_inline]] inline int next_period(sfx_sample_state& w, const Fixed& f, sfx_params& record) {
     float t;
     // 2: the partial reset reads only parameters and sets the pitch state,
     // which is taken back from the record.
@@ -406,7 +228,7 @@ template <bool kPeriodTemp = true>
         if (w.repeat_time >= w.repeat_limit) [[unlikely]] {
             w.repeat_time = 0;
             reset_sfx_state(record, 0);
-            take_pitch(w, record);
+            static_cast<sfx_pitch_state&>(w) = record;
         }
     }
     // 3: the one-time pitch jump
@@ -448,7 +270,7 @@ template <bool kPeriodTemp = true>
 // Step 9: the envelope. Without kVolume only its stages are followed, as
 // counting needs them: the end of the sound is the start of stage 3.
 template <bool kVolume = true>
-[[gnu::always_inline]] inline void next_envelope(Working& w, const Fixed& f) {
+[[gnu::always_inline]] inline void next_envelope(sfx_sample_state& w, const Fixed& f) {
     float t;
     w.env_time += 1.0f;
     if (w.env_time > w.env_length) [[unlikely]] {
@@ -493,7 +315,7 @@ template <bool kVolume = true>
 // no period overflows it. Any other wave makes no value (the filters take the
 // last sample).
 template <int kWave>
-[[gnu::always_inline]] inline void oscillators(Working& w, int period_int, float* noise, float* values) {
+[[gnu::always_inline]] inline void oscillators(sfx_sample_state& w, int period_int, float* noise, float* values) {
     const float period_temp = w.period_temp;
     int_lanes phases[2];
     if (static_cast<float>(w.phase + 8) < period_temp) {
@@ -560,7 +382,7 @@ struct Front {
 // Steps 2 to 12 c of a sample: everything but the filters, the phaser and the
 // output, which carry state from one sub-sample to the next.
 template <int kWave, bool kPhaser>
-[[gnu::always_inline]] inline void make_front(Working& w, const Fixed& f, sfx_params& record, float* noise,
+[[gnu::always_inline]] inline void make_front(sfx_sample_state& w, const Fixed& f, sfx_params& record, float* noise,
                                               Front& out) {
     const int period_int = next_period(w, f, record);
     // 8
@@ -604,7 +426,8 @@ template <int kWave, bool kPhaser>
 // values, one sub-sample after the other, their state in registers; then the
 // envelope and the clamp.
 template <int kWave, int kFilters, bool kPhaser>
-[[gnu::always_inline]] inline void filter_and_mix(Chain& c, const Fixed& f, const Front& in, float* delay_line) {
+[[gnu::always_inline]] inline void filter_and_mix(sfx_chain_state& c, const Fixed& f, const Front& in,
+                                                  float* delay_line) {
     float t;
     const float hp_keep = in.hp_keep;
     float super_sample = 0;
@@ -659,7 +482,8 @@ template <int kWave, int kFilters, bool kPhaser>
 // At 44100 Hz the count is always 1 here, and the division by it, which
 // changes no number, is left out. Written samples are gathered in the block
 // and reach the file channel a block at a time.
-[[gnu::always_inline]] inline void output(Chain& c, const Fixed& f, int channel, unsigned char* block, int& used) {
+[[gnu::always_inline]] inline void output(sfx_chain_state& c, const Fixed& f, int channel, unsigned char* block,
+                                          int& used) {
     float t;
     c.rate_sum += c.super_sample;
     const int n = c.rate_count;
@@ -709,7 +533,7 @@ template <bool kWide>
 constexpr int kSineAhead = 4;
 static_assert(kSineAhead % 2 == 0, "sines are made two samples at a time");
 template <bool kPhaser>
-[[gnu::always_inline]] inline int make_fronts(Working& w, const Fixed& f, sfx_params& record, float* noise,
+[[gnu::always_inline]] inline int make_fronts(sfx_sample_state& w, const Fixed& f, sfx_params& record, float* noise,
                                               bool dry_run, int& remaining, Front* fronts) {
     int made = 0;
     while (made < kSineAhead && remaining > 0) {
@@ -733,8 +557,8 @@ template <bool kPhaser>
 template <int kWave, int kFilters, bool kPhaser, bool kWide>
 [[gnu::always_inline]] inline void sample_loop(sfx_params& record, int channel, int count) {
     const Fixed f = fixed_of(record);
-    Working w = working_of(record);
-    Chain c = chain_of(record);
+    sfx_sample_state w = record;
+    sfx_chain_state c = record;
     float* const delay_line = record.phaser_buffer.data;
     float* const noise = record.noise_buffer.data;
     unsigned char block[kBlockBytes];
@@ -774,8 +598,8 @@ template <int kWave, int kFilters, bool kPhaser, bool kWide>
         }
     }
     if (used > 0) plat_write_bytes(channel, block, used);
-    store_working(w, record);
-    store_chain(c, record);
+    static_cast<sfx_sample_state&>(record) = w;
+    static_cast<sfx_chain_state&>(record) = c;
 }
 
 template <int kWave, int kFilters, bool kPhaser>
@@ -827,7 +651,7 @@ namespace {
 template <bool kNoise>
 void count_samples(sfx_params& record, int count) {
     const Fixed f = fixed_of(record);
-    Working w = working_of(record);
+    sfx_sample_state w = record;
     float* const noise = record.noise_buffer.data;
     for (int i = 0; i < count; ++i) {
         if (w.finished == 1) break;
@@ -849,7 +673,7 @@ void count_samples(sfx_params& record, int count) {
             }
         }
     }
-    store_working(w, record);
+    static_cast<sfx_sample_state&>(record) = w;
 }
 
 }  // namespace
