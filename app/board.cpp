@@ -1,3 +1,4 @@
+// The board of twelve sound buttons: its sprites, drawing and touches.
 #include "app/board.h"
 
 #include "app/globals.h"
@@ -35,8 +36,8 @@ float draw_sound_board(float busy) {
     const float cw = static_cast<float>(plat_trunc(env.screen_width / 3));
     const float ch = static_cast<float>(plat_trunc((env.screen_height - toolbar_height) * 0.25f));
     float k = 0;
-    for (float row = 0; row <= 3; row = row + 1) {
-        for (float column = 0; column <= 2; column = column + 1) {
+    for (float row = 0; row < board_rows; row = row + 1) {
+        for (float column = 0; column < board_columns; column = column + 1) {
             const float x = column * cw;
             const float y = row * ch + toolbar_height;
             struct sound_slot& slot = slot_list.at(plat_trunc(k), 0);

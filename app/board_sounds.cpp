@@ -1,3 +1,4 @@
+// Fresh sounds for the board: written one progress frame each, then loaded.
 #include "app/board_sounds.h"
 
 #include "app/board.h"
@@ -15,9 +16,11 @@ PlatStr slot_sound_path(float slot) {
 }  // namespace
 
 float generate_board_sounds() {
-    for (float j = 0; j <= 11; j = j + 1) slot_list.at(plat_trunc(j), 0).kind = 0;
-    for (float i = 0; i <= 11; i = i + 1) {
-        app_state.at(0, 0).progress = i / 11;
+    for (float j = 0; j < board_slot_count; j = j + 1) slot_list.at(plat_trunc(j), 0).kind = 0;
+    for (float i = 0; i < board_slot_count; i = i + 1) {
+        // The bar counts the slots made before this one, so it is full while
+        // the last sound is written.
+        app_state.at(0, 0).progress = i / (board_slot_count - 1);
         float k = static_cast<float>(plat_random_int(14) + 1);
         while (slot_type_taken(k, i) != 0) k = static_cast<float>(plat_random_int(14) + 1);
         slot_list.at(plat_trunc(i), 0).kind = k;
@@ -37,7 +40,7 @@ float generate_board_sounds() {
 }
 
 float load_slot_sounds() {
-    for (float i = 0; i <= 11; i = i + 1) {
+    for (float i = 0; i < board_slot_count; i = i + 1) {
         struct sound_slot& slot = slot_list.at(plat_trunc(i), 0);
         slot.wave_level = static_cast<float>(plat_random_int(90) + 10);
         slot.channel = -1;
@@ -56,7 +59,7 @@ float load_slot_sounds() {
 
 float slot_type_taken(float kind, float slot) {
     float r = 0;
-    for (float j = 0; j <= 11; j = j + 1) {
+    for (float j = 0; j < board_slot_count; j = j + 1) {
         if (slot_list.at(plat_trunc(j), 0).kind == kind && j != slot) r = 1;
     }
     return r;

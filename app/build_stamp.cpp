@@ -1,3 +1,4 @@
+// The texts fixed when the program is built; the build may set the identifier.
 #include "app/build_stamp.h"
 
 #ifndef TEMBREL_HOST_ID

@@ -1,3 +1,4 @@
+// The environment record: folders, device, screen size and pointer count.
 #include "app/environment.h"
 
 #include "app/globals.h"

@@ -1,3 +1,5 @@
+// The program's global records, arrays and numbers, set up before the
+// platform's entry and released at the process exit.
 #include "app/globals.h"
 
 #include "data/data_pool.h"

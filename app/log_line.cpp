@@ -1,3 +1,5 @@
+// The log line, the lifecycle routines and the call-by-name table that
+// leads the platform to them.
 #include "app/log_line.h"
 
 #include "app/globals.h"

@@ -1,3 +1,4 @@
+// The decoder of the data pool's pixel text into sprites.
 #include "app/pixel_sprite.h"
 
 #include <cstdint>

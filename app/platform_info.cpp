@@ -1,3 +1,5 @@
+// The answers about the device and the build, from the handheld's system
+// services and the build's texts.
 #include "app/platform_info.h"
 
 #include "app/build_stamp.h"

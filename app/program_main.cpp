@@ -1,3 +1,5 @@
+// Start-up, the entry from the platform, the board's main routine and frame
+// loop, and the shut-down glue.
 #include "app/program_main.h"
 
 #include "app/board.h"
@@ -17,6 +19,12 @@ float startup_settings() {
 }
 
 namespace {
+
+// The scan code of cursor up, which saves a screenshot in every frame in which
+// it is held.
+constexpr int kScreenshotKey = 200;
+// The platform's file channels, 0..7, which the shut-down glue closes.
+constexpr int kFileChannels = 8;
 
 void start_platform(void* instance, int show_command) {
     startup_settings();
@@ -72,7 +80,7 @@ float board_main() {
     plat_seed_random(plat_trunc(plat_timer_ms()));
     plat_set_escape_quits(0);
     dim_framework_arrays();
-    slot_list.dim(12, 0, 0, 0);
+    slot_list.dim(board_slot_count, 0, 0, 0);
     toolbar_height = 30;
     spare_setting = 0;
     setup_environment();
@@ -84,7 +92,7 @@ float board_main() {
 }
 
 float init_board() {
-    slot_list.dim(12, 0, 0, 0);
+    slot_list.dim(board_slot_count, 0, 0, 0);
     generate_board_sounds();
     load_slot_sounds();
     return 0;
@@ -97,7 +105,7 @@ float board_main_loop() {
         swing_to_regenerate();
         draw_sound_board(0);
         draw_toolbar();
-        if (plat_key_down(200) != 0) {
+        if (plat_key_down(kScreenshotKey) != 0) {
             const int n = plat_random_int(100000);
             const PlatStr name = PlatStr("qelvot_screenshot_") + PlatStr(n) + ".png";
             plat_save_screenshot(name);
@@ -111,7 +119,7 @@ float board_main_loop() {
 }
 
 float shutdown_file_glue() {
-    for (int channel = 0; channel < 8; ++channel) {
+    for (int channel = 0; channel < kFileChannels; ++channel) {
         void* handle = plat_file_channel_handle(channel);
         if (handle != nullptr) os_close_handle(handle);
         plat_clear_file_channel(channel);

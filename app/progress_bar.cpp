@@ -1,3 +1,4 @@
+// The progress bar of the frames in which a new set of sounds is made.
 #include "app/progress_bar.h"
 
 #include "app/globals.h"

@@ -1,3 +1,4 @@
+// The toolbar's quit and regenerate buttons, and the swing trigger.
 #include "app/toolbar.h"
 
 #include "app/globals.h"
@@ -5,9 +6,9 @@
 
 float button_touch_state(float pointer, const struct rect_button& r) {
     const struct touch_state& t = touch_state.at(plat_trunc(pointer), 0);
-    if (!(r.x < t.x && t.x < r.x + r.width && r.y < t.y && t.y < r.y + r.height)) return 0;
-    if (t.button1 != 0) return t.prev_button1 == 1 ? 5 : 1;
-    return t.prev_button1 == 1 ? 3 : 0;
+    if (!(r.x < t.x && t.x < r.x + r.width && r.y < t.y && t.y < r.y + r.height)) return touch_idle;
+    if (t.button1 != 0) return t.prev_button1 == 1 ? touch_held : touch_pressed;
+    return t.prev_button1 == 1 ? touch_released : touch_idle;
 }
 
 float draw_toolbar() {
@@ -15,9 +16,9 @@ float draw_toolbar() {
     for (int i = 0; i < toolbar_list.size_of_dim(0); ++i) {
         const struct rect_button r = toolbar_list.at(i, 0);
         const float s = button_touch_state(0, r);
-        if (s == 5 || s == 1) {
+        if (s == touch_held || s == touch_pressed) {
             plat_set_alpha(-0.7f);
-        } else if (s == 3) {
+        } else if (s == touch_released) {
             plat_set_alpha(-0.8f);
             if (r.kind == 0) {
                 quit = 1;
@@ -25,7 +26,7 @@ float draw_toolbar() {
                 generate_board_sounds();
                 load_slot_sounds();
             }
-        } else if (s == 0) {
+        } else if (s == touch_idle) {
             plat_set_alpha(-0.8f);
         }
         plat_draw_sprite_stretched(plat_trunc(button_sprite), plat_trunc(r.x), plat_trunc(r.y), plat_trunc(r.width),
@@ -38,13 +39,17 @@ float draw_toolbar() {
 
 namespace {
 
-// Counts swings of the x axis and frames with scan code 57 held; answers 1 when
-// six counted swings came close enough together to act.
+// The scan code of the space bar, which counts as a swing in every frame in
+// which it is held.
+constexpr int kSwingKey = 57;
+
+// Counts swings of the x axis and frames with the swing key held; answers 1
+// when six counted swings came close enough together to act.
 bool count_swing() {
     const float a = touch_state.at(0, 0).axis_x;
     bool act = false;
     if (a < -0.25f) swing_side = -1;
-    if ((a > 0.25f && swing_side != 1) || plat_key_down(57) != 0) {
+    if ((a > 0.25f && swing_side != 1) || plat_key_down(kSwingKey) != 0) {
         swing_side = 1;
         swing_count = swing_count + 2;
         if (swing_count > 10) {

@@ -1,3 +1,4 @@
+// The reading of the pointers into the touch records, once a frame.
 #include "app/touch.h"
 
 #include "app/globals.h"

@@ -1,3 +1,4 @@
+// The reading of the pointers into the touch records, once a frame.
 #pragma once
 
 // Copies the platform's pointer states into the touch records, keeping the

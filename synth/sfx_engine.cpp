@@ -2,7 +2,7 @@
 // wobbles, eight sub-samples per output sample, an attack-sustain-decay
 // envelope with punch, a resonant low-pass and a high-pass filter, a phaser and
 // a pitch restart. All arithmetic is on 32-bit floats, one operation at a time
-// in the order the steps give it, so every platform makes the same samples.
+// in a fixed order, so every platform makes the same samples.
 #include "synth/sfx_engine.h"
 
 namespace {
@@ -16,7 +16,8 @@ namespace {
 // compiler's vectors, where each lane does the one IEEE operation its
 // sub-sample would do on its own; the filters and the phaser, which carry
 // state from one sub-sample to the next, then run over them one by one. Every
-// operation is the single-precision one of the steps, in their order.
+// operation is the single-precision one that a plain loop, one sub-sample at a
+// time, would do, in the same order.
 enum Wave { kSilent = -1, kSquare = 0, kSawtooth = 1, kSine = 2, kNoise = 3 };
 enum Filters { kNoFilters, kHighPassOnly, kLowAndHighPass };
 
@@ -41,107 +42,42 @@ sfx_params& sfx_synth_state_init(sfx_params& record) {
     record.sample_rate = 44100;
     record.sample_bits = 16;
     record.volume = 0.5f;
-    record.attack_time = 0;
-    record.sustain_time = 0;
-    record.sustain_punch = 0;
-    record.decay_time = 0;
-    record.start_frequency = 0;
-    record.min_frequency = 0;
-    record.slide = 0;
-    record.slide_delta = 0;
-    record.vibrato_depth = 0;
-    record.vibrato_speed = 0;
-    record.arpeggio_amount = 0;
-    record.arpeggio_speed = 0;
-    record.square_duty = 0;
-    record.duty_sweep = 0;
-    record.repeat_speed = 0;
-    record.phaser_offset = 0;
-    record.phaser_sweep = 0;
-    record.lowpass_cutoff = 0;
-    record.lowpass_sweep = 0;
-    record.lowpass_resonance = 0;
-    record.highpass_cutoff = 0;
-    record.highpass_sweep = 0;
-
-    record.finished = 0;
-    record.env_volume = 0;
-    record.env_stage = 0;
-    record.env_time = 0;
-    record.env_length = 0;
-    record.env_length_attack = 0;
-    record.env_length_sustain = 0;
-    record.env_length_decay = 0;
-    record.env_inv_attack = 0;
-    record.env_inv_sustain = 0;
-    record.env_inv_decay = 0;
-    record.env_full_length = 0;
-    record.phase = 0;
-    record.pos = 0;
-    record.period = 0;
-    record.period_temp = 0;
-    record.max_period = 0;
-    record.slide_factor = 0;
-    record.slide_step = 0;
-    record.vibrato_phase = 0;
-    record.vibrato_step = 0;
-    record.vibrato_amplitude = 0;
-    record.arpeggio_factor = 0;
-    record.arpeggio_time = 0;
-    record.arpeggio_limit = 0;
-    record.duty_now = 0;
-    record.duty_step = 0;
-    record.repeat_time = 0;
-    record.repeat_limit = 0;
-    record.phaser_on = 0;
-    record.phaser_delay = 0;
-    record.phaser_delay_step = 0;
-    record.phaser_delay_int = 0;
-    record.phaser_index = 0;
+    for (const sfx_parameter& p : sfx_parameter_table) record.*p.field = 0;
+    static_cast<sfx_sample_state&>(record) = {};
+    static_cast<sfx_chain_state&>(record) = {};
+    static_cast<sfx_fixed_state&>(record) = {};
     record.phaser_buffer.dim(0);
-    record.filters_on = 0;
-    record.lp_pos = 0;
-    record.lp_old_pos = 0;
-    record.lp_delta_pos = 0;
-    record.lp_cutoff = 0;
-    record.lp_cutoff_step = 0;
-    record.lp_damping = 0;
-    record.hp_pos = 0;
-    record.hp_cutoff = 0;
-    record.hp_cutoff_step = 0;
     record.noise_buffer.dim(0);
-    record.super_sample = 0;
-    record.sample = 0;
-    record.rate_count = 0;
-    record.rate_sum = 0;
     return record;
 }
 
 int reset_sfx_state(sfx_params& record, int total) {
     float t;
-    // 1, 2: periods in sub-samples; the 0.001 keeps a frequency of 0 finite.
+    // The start and the longest period, in sub-samples; the 0.001 keeps a
+    // frequency of 0 finite.
     t = record.start_frequency * record.start_frequency;
     t = t + 0.001f;
     record.period = 100.0f / t;
     t = record.min_frequency * record.min_frequency;
     t = t + 0.001f;
     record.max_period = 100.0f / t;
-    // 3
+    // The slide: a factor on the period in every sample.
     t = record.slide * record.slide;
     t = t * record.slide;
     t = t * 0.01f;
     record.slide_factor = 1.0f - t;
-    // 4: the negation comes first.
+    // The slide's change in every sample; the negation comes first.
     t = -record.slide_delta;
     t = t * record.slide_delta;
     t = t * record.slide_delta;
     record.slide_step = t * 0.000001f;
-    // 5, 6
+    // The square's duty cycle and its change per sample.
     t = record.square_duty * 0.5f;
     record.duty_now = 0.5f - t;
     t = -record.duty_sweep;
     record.duty_step = t * 0.00005f;
-    // 7: a positive amount jumps up in pitch (shorter period), a negative one down.
+    // The pitch jump's factor: a positive amount jumps up in pitch (shorter
+    // period), a negative one down.
     t = record.arpeggio_amount * record.arpeggio_amount;
     if (record.arpeggio_amount > 0.0f) {
         t = t * 0.9f;
@@ -150,7 +86,7 @@ int reset_sfx_state(sfx_params& record, int total) {
         t = t * 10.0f;
         record.arpeggio_factor = 1.0f + t;
     }
-    // 8, 9
+    // The jump's counter and the sample count at which it comes.
     record.arpeggio_time = 0;
     if (record.arpeggio_speed == 1.0f) {
         record.arpeggio_limit = 0;
@@ -163,8 +99,9 @@ int reset_sfx_state(sfx_params& record, int total) {
     }
     if (total == 0) return 0;
 
-    // 10, 11: every sound lasts at least 0.18 in envelope time, and the sustain
-    // is never empty.
+    // A total reset goes on to start the sound afresh. Every sound lasts at
+    // least 0.18 in envelope time, and the sustain is never empty: the
+    // parameters themselves change.
     if (record.sustain_time < 0.01f) record.sustain_time = 0.01f;
     t = record.attack_time + record.sustain_time;
     const float s = t + record.decay_time;
@@ -174,10 +111,11 @@ int reset_sfx_state(sfx_params& record, int total) {
         record.sustain_time = record.sustain_time * m;
         record.decay_time = record.decay_time * m;
     }
-    // 12
+    // The filters are on unless both stand open.
     record.filters_on = (record.lowpass_cutoff != 1.0f || record.highpass_cutoff != 0.0f) ? 1 : 0;
     record.phase = 0;
-    // 13
+    // The low-pass: cleared, its coefficient and that coefficient's factor per
+    // sub-sample.
     record.lp_pos = 0;
     record.lp_delta_pos = 0;
     t = record.lowpass_cutoff * record.lowpass_cutoff;
@@ -185,7 +123,7 @@ int reset_sfx_state(sfx_params& record, int total) {
     record.lp_cutoff = t * 0.1f;
     t = record.lowpass_sweep * 0.0001f;
     record.lp_cutoff_step = 1.0f + t;
-    // 14
+    // The low-pass damping, from the resonance and the coefficient.
     t = record.lowpass_resonance * record.lowpass_resonance;
     t = t * 20.0f;
     t = 1.0f + t;
@@ -193,23 +131,25 @@ int reset_sfx_state(sfx_params& record, int total) {
     t = t * (0.01f + record.lp_cutoff);
     if (t > 0.8f) t = 0.8f;
     record.lp_damping = 1.0f - t;
-    // 15
+    // The high-pass: cleared, its coefficient and that coefficient's factor
+    // per sample.
     record.hp_pos = 0;
     t = record.highpass_cutoff * record.highpass_cutoff;
     record.hp_cutoff = t * 0.1f;
     t = record.highpass_sweep * 0.0003f;
     record.hp_cutoff_step = 1.0f + t;
-    // 16
+    // The vibrato: angle, its step per sample and its strength.
     record.vibrato_phase = 0;
     t = record.vibrato_speed * record.vibrato_speed;
     record.vibrato_step = t * 0.01f;
     record.vibrato_amplitude = record.vibrato_depth * 0.5f;
-    // 17
+    // The envelope starts in the attack, and the stages' lengths in samples
+    // follow from the parameters.
     record.env_volume = 0;
     record.env_stage = 0;
     record.env_time = 0;
-    // 18: an attack of 0 gives an infinite reciprocal, which the sample loop
-    // never uses, because such an attack is left in the very first sample.
+    // An attack of 0 gives an infinite reciprocal, which the sample loop never
+    // uses, because such an attack is left in the very first sample.
     t = record.attack_time * record.attack_time;
     record.env_length_attack = t * 100000.0f;
     t = record.sustain_time * record.sustain_time;
@@ -223,7 +163,9 @@ int reset_sfx_state(sfx_params& record, int total) {
     record.env_inv_attack = 1.0f / record.env_length_attack;
     record.env_inv_sustain = 1.0f / record.env_length_sustain;
     record.env_inv_decay = 1.0f / record.env_length_decay;
-    // 19
+    // The phaser: on when it has an offset or a sweep; its delay in
+    // sub-samples, which keeps the offset's sign, and the delay's change per
+    // sample.
     record.phaser_on = (record.phaser_offset != 0.0f || record.phaser_sweep != 0.0f) ? 1 : 0;
     t = record.phaser_offset * record.phaser_offset;
     t = t * 1020.0f;
@@ -233,12 +175,13 @@ int reset_sfx_state(sfx_params& record, int total) {
     t = t * record.phaser_sweep;
     record.phaser_delay_step = t * 0.2f;
     record.phaser_index = 0;
-    // 20: the arrays are sized once per record, never inside the sample loop.
+    // A cleared delay line and fresh noise. The arrays are sized once per
+    // record, never inside the sample loop.
     if (record.phaser_buffer.size_of_dim(0) == 0) record.phaser_buffer.dim(1024);
     if (record.noise_buffer.size_of_dim(0) == 0) record.noise_buffer.dim(32);
     for (int i = 0; i < 1024; ++i) record.phaser_buffer.at(i) = 0.0f;
     draw_noise(record.noise_buffer.data);
-    // 21
+    // The pitch restart's counter and the sample count at which it comes.
     record.repeat_time = 0;
     if (record.repeat_speed == 0.0f) {
         record.repeat_limit = 0;
@@ -256,15 +199,11 @@ int reset_sfx_state(sfx_params& record, int total) {
 
 namespace {
 
-// What the sample loop reads and never changes within a call.
-struct Fixed {
+// What the sample loop reads and never changes within a call: the record's
+// sfx_fixed_state, two parameters and what follows from them.
+struct Fixed : sfx_fixed_state {
     float min_frequency;
-    float vibrato_step, vibrato_amplitude;
-    float env_length_sustain, env_length_decay;
-    float env_inv_attack, env_inv_sustain, env_inv_decay;
     float sustain_punch;
-    float phaser_delay_step;
-    float lp_cutoff_step, lp_damping, hp_cutoff_step;
     bool sweeps_high_pass;  // filters on and a high-pass step that is not 0
     bool lp_cutoff_holds;   // a step of 1 on a coefficient within its limits
     bool full_rate;         // 44100 Hz: every sample is written as it is made
@@ -273,19 +212,9 @@ struct Fixed {
 
 [[gnu::always_inline]] inline Fixed fixed_of(const sfx_params& r) {
     Fixed f;
+    static_cast<sfx_fixed_state&>(f) = r;
     f.min_frequency = r.min_frequency;
-    f.vibrato_step = r.vibrato_step;
-    f.vibrato_amplitude = r.vibrato_amplitude;
-    f.env_length_sustain = r.env_length_sustain;
-    f.env_length_decay = r.env_length_decay;
-    f.env_inv_attack = r.env_inv_attack;
-    f.env_inv_sustain = r.env_inv_sustain;
-    f.env_inv_decay = r.env_inv_decay;
     f.sustain_punch = r.sustain_punch;
-    f.phaser_delay_step = r.phaser_delay_step;
-    f.lp_cutoff_step = r.lp_cutoff_step;
-    f.lp_damping = r.lp_damping;
-    f.hp_cutoff_step = r.hp_cutoff_step;
     f.sweeps_high_pass = r.filters_on && r.hp_cutoff_step != 0.0f;
     // Multiplying by 1 and keeping between 0 and 0.1 a number that already
     // lies there changes nothing, in any sub-sample of the call.
@@ -295,142 +224,24 @@ struct Fixed {
     return f;
 }
 
-// The working state that the sample loop changes, copied out of the record
-// at the start of a call and back at its end.
-struct Working {
-    int finished;
-    float env_volume;
-    int env_stage;
-    float env_time, env_length;
-    int phase;
-    float pos, period, period_temp, max_period, slide_factor, slide_step;
-    float vibrato_phase, arpeggio_factor;
-    int arpeggio_time, arpeggio_limit;
-    float duty_now, duty_step;
-    int repeat_time, repeat_limit;
-    float phaser_delay;
-    int phaser_delay_int;
-    float hp_cutoff;
-};
-
-// The state that runs from one sub-sample to the next through the filters,
-// the phaser and the output, apart from the rest so that it stays in
-// registers across samples.
-struct Chain {
-    float sample;
-    float lp_pos, lp_old_pos, lp_delta_pos, lp_cutoff;
-    float hp_pos;
-    int phaser_index;
-    float super_sample;
-    int rate_count;
-    float rate_sum;
-};
-
-[[gnu::always_inline]] inline Chain chain_of(const sfx_params& r) {
-    Chain c;
-    c.sample = r.sample;
-    c.lp_pos = r.lp_pos;
-    c.lp_old_pos = r.lp_old_pos;
-    c.lp_delta_pos = r.lp_delta_pos;
-    c.lp_cutoff = r.lp_cutoff;
-    c.hp_pos = r.hp_pos;
-    c.phaser_index = r.phaser_index;
-    c.super_sample = r.super_sample;
-    c.rate_count = r.rate_count;
-    c.rate_sum = r.rate_sum;
-    return c;
-}
-
-[[gnu::always_inline]] inline void store_chain(const Chain& c, sfx_params& r) {
-    r.sample = c.sample;
-    r.lp_pos = c.lp_pos;
-    r.lp_old_pos = c.lp_old_pos;
-    r.lp_delta_pos = c.lp_delta_pos;
-    r.lp_cutoff = c.lp_cutoff;
-    r.hp_pos = c.hp_pos;
-    r.phaser_index = c.phaser_index;
-    r.super_sample = c.super_sample;
-    r.rate_count = c.rate_count;
-    r.rate_sum = c.rate_sum;
-}
-
-// The part of the working state that the partial reset sets.
-[[gnu::always_inline]] inline void take_pitch(Working& w, const sfx_params& r) {
-    w.period = r.period;
-    w.max_period = r.max_period;
-    w.slide_factor = r.slide_factor;
-    w.slide_step = r.slide_step;
-    w.duty_now = r.duty_now;
-    w.duty_step = r.duty_step;
-    w.arpeggio_factor = r.arpeggio_factor;
-    w.arpeggio_time = r.arpeggio_time;
-    w.arpeggio_limit = r.arpeggio_limit;
-}
-
-[[gnu::always_inline]] inline Working working_of(const sfx_params& r) {
-    Working w;
-    take_pitch(w, r);
-    w.finished = r.finished;
-    w.env_volume = r.env_volume;
-    w.env_stage = r.env_stage;
-    w.env_time = r.env_time;
-    w.env_length = r.env_length;
-    w.phase = r.phase;
-    w.pos = r.pos;
-    w.period_temp = r.period_temp;
-    w.vibrato_phase = r.vibrato_phase;
-    w.repeat_time = r.repeat_time;
-    w.repeat_limit = r.repeat_limit;
-    w.phaser_delay = r.phaser_delay;
-    w.phaser_delay_int = r.phaser_delay_int;
-    w.hp_cutoff = r.hp_cutoff;
-    return w;
-}
-
-[[gnu::always_inline]] inline void store_working(const Working& w, sfx_params& r) {
-    r.period = w.period;
-    r.max_period = w.max_period;
-    r.slide_factor = w.slide_factor;
-    r.slide_step = w.slide_step;
-    r.duty_now = w.duty_now;
-    r.duty_step = w.duty_step;
-    r.arpeggio_factor = w.arpeggio_factor;
-    r.arpeggio_time = w.arpeggio_time;
-    r.arpeggio_limit = w.arpeggio_limit;
-    r.finished = w.finished;
-    r.env_volume = w.env_volume;
-    r.env_stage = w.env_stage;
-    r.env_time = w.env_time;
-    r.env_length = w.env_length;
-    r.phase = w.phase;
-    r.pos = w.pos;
-    r.period_temp = w.period_temp;
-    r.vibrato_phase = w.vibrato_phase;
-    r.repeat_time = w.repeat_time;
-    r.repeat_limit = w.repeat_limit;
-    r.phaser_delay = w.phaser_delay;
-    r.phaser_delay_int = w.phaser_delay_int;
-    r.hp_cutoff = w.hp_cutoff;
-}
-
-// Steps 2 to 7 of a sample: pitch restart, pitch jump, slide, the lowest
-// pitch and vibrato. Answers the whole period as an integer as well; it is at
-// least 8, so the divisions by it never meet 0. Without kPeriodTemp only the
-// pitch is followed (steps 2 to 5), as counting needs it for most waves.
+// The pitch of a sample: pitch restart, pitch jump, slide, the lowest pitch
+// and vibrato. Answers the whole period as an integer as well; it is at least
+// 8, so the divisions by it never meet 0. Without kPeriodTemp only the pitch
+// is followed, up to the lowest pitch, as counting needs it for most waves.
 template <bool kPeriodTemp = true>
-[[gnu::always_inline]] inline int next_period(Working& w, const Fixed& f, sfx_params& record) {
+[[gnu::always_inline]] inline int next_period(sfx_sample_state& w, const Fixed& f, sfx_params& record) {
     float t;
-    // 2: the partial reset reads only parameters and sets the pitch state,
-    // which is taken back from the record.
+    // The pitch restart. The partial reset reads only parameters and sets the
+    // pitch state, which is taken back from the record.
     if (w.repeat_limit != 0) {
         w.repeat_time += 1;
         if (w.repeat_time >= w.repeat_limit) [[unlikely]] {
             w.repeat_time = 0;
             reset_sfx_state(record, 0);
-            take_pitch(w, record);
+            static_cast<sfx_pitch_state&>(w) = record;
         }
     }
-    // 3: the one-time pitch jump
+    // The one-time pitch jump
     if (w.arpeggio_limit != 0) {
         w.arpeggio_time += 1;
         if (w.arpeggio_time >= w.arpeggio_limit) [[unlikely]] {
@@ -438,7 +249,8 @@ template <bool kPeriodTemp = true>
             w.period = w.period * w.arpeggio_factor;
         }
     }
-    // 4, 5: slide, and the lowest pitch
+    // The slide, and the lowest pitch, which ends a sound that has a
+    // minimum frequency
     w.slide_factor = w.slide_factor + w.slide_step;
     w.period = w.period * w.slide_factor;
     if (w.period > w.max_period) {
@@ -446,7 +258,8 @@ template <bool kPeriodTemp = true>
         if (f.min_frequency > 0.0f) w.finished = 1;
     }
     if (!kPeriodTemp) return 0;
-    // 6, 7: vibrato; the angle is in radians, the platform's sine in degrees.
+    // Vibrato, then the whole period of at least 8 that the sample uses. The
+    // angle is in radians, the platform's sine in degrees.
     float period_temp = w.period;
     if (f.vibrato_amplitude > 0.0f) {
         w.vibrato_phase += f.vibrato_step;
@@ -466,10 +279,11 @@ template <bool kPeriodTemp = true>
     return period_int;
 }
 
-// Step 9: the envelope. Without kVolume only its stages are followed, as
+// The envelope: on to the next stage when the current one is over, then the
+// volume of the stage. Without kVolume only its stages are followed, as
 // counting needs them: the end of the sound is the start of stage 3.
 template <bool kVolume = true>
-[[gnu::always_inline]] inline void next_envelope(Working& w, const Fixed& f) {
+[[gnu::always_inline]] inline void next_envelope(sfx_sample_state& w, const Fixed& f) {
     float t;
     w.env_time += 1.0f;
     if (w.env_time > w.env_length) [[unlikely]] {
@@ -506,7 +320,7 @@ template <bool kVolume = true>
     }
 }
 
-// Step 12 a to c: the phases and oscillator values of the eight sub-samples.
+// The phases and oscillator values of the eight sub-samples.
 // Within the period (the common case) the phases are the next eight whole
 // numbers; at its end the phase wraps, and the noise is drawn anew before the
 // sub-sample that reads it. Noise reads its table by phase: phase <
@@ -514,7 +328,7 @@ template <bool kVolume = true>
 // no period overflows it. Any other wave makes no value (the filters take the
 // last sample).
 template <int kWave>
-[[gnu::always_inline]] inline void oscillators(Working& w, int period_int, float* noise, float* values) {
+[[gnu::always_inline]] inline void oscillators(sfx_sample_state& w, int period_int, float* noise, float* values) {
     const float period_temp = w.period_temp;
     int_lanes phases[2];
     if (static_cast<float>(w.phase + 8) < period_temp) {
@@ -568,9 +382,10 @@ template <int kWave>
     }
 }
 
-// What the first part of a sample (steps 2 to 12 c) hands to the second
-// (12 d to 14): the oscillator values and the numbers of the sample that the
-// filters, the phaser and the envelope apply.
+// What the first part of a sample (pitch, duty, envelope, phaser delay,
+// high-pass sweep and oscillators) hands to the second (filters, phaser,
+// volume and output): the oscillator values and the numbers of the sample
+// that the filters, the phaser and the envelope apply.
 struct Front {
     float values[8];
     float env_volume;
@@ -578,23 +393,22 @@ struct Front {
     int phaser_delay_int;
 };
 
-// Steps 2 to 12 c of a sample: everything but the filters, the phaser and the
+// The first part of a sample: everything but the filters, the phaser and the
 // output, which carry state from one sub-sample to the next.
 template <int kWave, bool kPhaser>
-[[gnu::always_inline]] inline void make_front(Working& w, const Fixed& f, sfx_params& record, float* noise,
+[[gnu::always_inline]] inline void make_front(sfx_sample_state& w, const Fixed& f, sfx_params& record, float* noise,
                                               Front& out) {
     const int period_int = next_period(w, f, record);
-    // 8
+    // The duty sweep
     w.duty_now += w.duty_step;
     if (w.duty_now < 0.0f) {
         w.duty_now = 0.0f;
     } else if (w.duty_now > 0.5f) {
         w.duty_now = 0.5f;
     }
-    // 9
     next_envelope(w, f);
     out.env_volume = w.env_volume;
-    // 10: phaser delay
+    // The phaser's delay, as a whole number of sub-samples 0..1023
     if (kPhaser) {
         w.phaser_delay += f.phaser_delay_step;
         int delay = plat_trunc(w.phaser_delay);
@@ -607,7 +421,7 @@ template <int kWave, bool kPhaser>
         w.phaser_delay_int = delay;
     }
     out.phaser_delay_int = w.phaser_delay_int;
-    // 11: high-pass sweep
+    // The high-pass sweep
     if (f.sweeps_high_pass) {
         w.hp_cutoff = w.hp_cutoff * f.hp_cutoff_step;
         if (w.hp_cutoff < 0.00001f) {
@@ -617,15 +431,15 @@ template <int kWave, bool kPhaser>
         }
     }
     out.hp_keep = 1.0f - w.hp_cutoff;
-    // 12 a to c
     oscillators<kWave>(w, period_int, noise, out.values);
 }
 
-// Steps 12 d to 13 of a sample: the filters and the phaser over the eight
+// The second part of a sample: the filters and the phaser over the eight
 // values, one sub-sample after the other, their state in registers; then the
-// envelope and the clamp.
+// envelope's volume on their mean, and the clamp to -1..1.
 template <int kWave, int kFilters, bool kPhaser>
-[[gnu::always_inline]] inline void filter_and_mix(Chain& c, const Fixed& f, const Front& in, float* delay_line) {
+[[gnu::always_inline]] inline void filter_and_mix(sfx_chain_state& c, const Fixed& f, const Front& in,
+                                                  float* delay_line) {
     float t;
     const float hp_keep = in.hp_keep;
     float super_sample = 0;
@@ -665,7 +479,6 @@ template <int kWave, int kFilters, bool kPhaser>
         }
         super_sample += c.sample;
     }
-    // 13
     t = in.env_volume * super_sample;
     super_sample = t * 0.125f;
     if (super_sample > 1.0f) {
@@ -676,11 +489,12 @@ template <int kWave, int kFilters, bool kPhaser>
     c.super_sample = super_sample;
 }
 
-// Step 14: the output; at 22050 Hz each written sample is the mean of two.
+// The output; at 22050 Hz each written sample is the mean of two.
 // At 44100 Hz the count is always 1 here, and the division by it, which
 // changes no number, is left out. Written samples are gathered in the block
 // and reach the file channel a block at a time.
-[[gnu::always_inline]] inline void output(Chain& c, const Fixed& f, int channel, unsigned char* block, int& used) {
+[[gnu::always_inline]] inline void output(sfx_chain_state& c, const Fixed& f, int channel, unsigned char* block,
+                                          int& used) {
     float t;
     c.rate_sum += c.super_sample;
     const int n = c.rate_count;
@@ -725,12 +539,12 @@ template <bool kWide>
 }
 
 // The first parts of up to kSineAhead samples, fewer when the count runs out
-// or a dry run reaches a sample that begins with the sound finished (step 1);
-// answers how many.
+// or a dry run reaches a sample that begins with the sound finished; answers
+// how many.
 constexpr int kSineAhead = 4;
 static_assert(kSineAhead % 2 == 0, "sines are made two samples at a time");
 template <bool kPhaser>
-[[gnu::always_inline]] inline int make_fronts(Working& w, const Fixed& f, sfx_params& record, float* noise,
+[[gnu::always_inline]] inline int make_fronts(sfx_sample_state& w, const Fixed& f, sfx_params& record, float* noise,
                                               bool dry_run, int& remaining, Front* fronts) {
     int made = 0;
     while (made < kSineAhead && remaining > 0) {
@@ -754,15 +568,15 @@ template <bool kPhaser>
 template <int kWave, int kFilters, bool kPhaser, bool kWide>
 [[gnu::always_inline]] inline void sample_loop(sfx_params& record, int channel, int count) {
     const Fixed f = fixed_of(record);
-    Working w = working_of(record);
-    Chain c = chain_of(record);
+    sfx_sample_state w = record;
+    sfx_chain_state c = record;
     float* const delay_line = record.phaser_buffer.data;
     float* const noise = record.noise_buffer.data;
     unsigned char block[kBlockBytes];
     int used = 0;
     if constexpr (kWave != kSine) {
         for (int i = 0; i < count; ++i) {
-            // 1: a dry run only wants to know how long the sound is.
+            // A dry run only wants to know how long the sound is.
             if (w.finished == 1 && channel < 0) break;
             Front front;
             make_front<kWave, kPhaser>(w, f, record, noise, front);
@@ -795,8 +609,8 @@ template <int kWave, int kFilters, bool kPhaser, bool kWide>
         }
     }
     if (used > 0) plat_write_bytes(channel, block, used);
-    store_working(w, record);
-    store_chain(c, record);
+    static_cast<sfx_sample_state&>(record) = w;
+    static_cast<sfx_chain_state&>(record) = c;
 }
 
 template <int kWave, int kFilters, bool kPhaser>
@@ -848,15 +662,15 @@ namespace {
 template <bool kNoise>
 void count_samples(sfx_params& record, int count) {
     const Fixed f = fixed_of(record);
-    Working w = working_of(record);
+    sfx_sample_state w = record;
     float* const noise = record.noise_buffer.data;
     for (int i = 0; i < count; ++i) {
         if (w.finished == 1) break;
         const int period_int = next_period<kNoise>(w, f, record);
         next_envelope<false>(w, f);
         if (kNoise) {
-            // 12 a: the phase of the eight sub-samples, and fresh noise at
-            // each end of the period.
+            // The phase of the eight sub-samples, and fresh noise at each
+            // end of the period.
             if (static_cast<float>(w.phase + 8) < w.period_temp) {
                 w.phase += 8;
             } else {
@@ -870,7 +684,7 @@ void count_samples(sfx_params& record, int count) {
             }
         }
     }
-    store_working(w, record);
+    static_cast<sfx_sample_state&>(record) = w;
 }
 
 }  // namespace

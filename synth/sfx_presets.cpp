@@ -33,28 +33,7 @@ float negated_rnd(float scale) {
 
 int sfx_params_defaults(sfx_params& record) {
     record.wave_type = 0;
-    record.attack_time = 0;
-    record.sustain_time = 0.3f;
-    record.sustain_punch = 0;
-    record.decay_time = 0.4f;
-    record.start_frequency = 0.3f;
-    record.min_frequency = 0;
-    record.slide = 0;
-    record.slide_delta = 0;
-    record.vibrato_depth = 0;
-    record.vibrato_speed = 0;
-    record.arpeggio_amount = 0;
-    record.arpeggio_speed = 0;
-    record.square_duty = 0;
-    record.duty_sweep = 0;
-    record.repeat_speed = 0;
-    record.phaser_offset = 0;
-    record.phaser_sweep = 0;
-    record.lowpass_cutoff = 1;
-    record.lowpass_sweep = 0;
-    record.lowpass_resonance = 0;
-    record.highpass_cutoff = 0;
-    record.highpass_sweep = 0;
+    for (const sfx_parameter& p : sfx_parameter_table) record.*p.field = p.default_value;
     return 0;
 }
 
@@ -214,49 +193,40 @@ PlatStr preset_sound_params(int kind) {
 }
 
 PlatStr read_sfx_settings_file(PlatStr path) {
+    sfx_params record;
+    sfx_synth_state_init(record);
     // The platform looks in its resource archives first. A failed open is
     // not tested here: the first read of a channel that is not open ends the
     // program, as does a file that ends early.
     plat_open_file(1, path, 1);
     plat_read_32(1);  // not used
-    const int wave_type = plat_read_32(1);
+    record.wave_type = plat_read_32(1);
     plat_read_float(1);  // not used
-    const float start_frequency = plat_read_float(1);
-    const float min_frequency = plat_read_float(1);
-    const float slide = plat_read_float(1);
-    const float slide_delta = plat_read_float(1);
-    const float square_duty = plat_read_float(1);
-    const float duty_sweep = plat_read_float(1);
-    const float vibrato_depth = plat_read_float(1);
-    const float vibrato_speed = plat_read_float(1);
+    record.start_frequency = plat_read_float(1);
+    record.min_frequency = plat_read_float(1);
+    record.slide = plat_read_float(1);
+    record.slide_delta = plat_read_float(1);
+    record.square_duty = plat_read_float(1);
+    record.duty_sweep = plat_read_float(1);
+    record.vibrato_depth = plat_read_float(1);
+    record.vibrato_speed = plat_read_float(1);
     plat_read_float(1);  // not used
-    const float attack_time = plat_read_float(1);
-    const float sustain_time = plat_read_float(1);
-    const float decay_time = plat_read_float(1);
-    const float sustain_punch = plat_read_float(1);
+    record.attack_time = plat_read_float(1);
+    record.sustain_time = plat_read_float(1);
+    record.decay_time = plat_read_float(1);
+    record.sustain_punch = plat_read_float(1);
     plat_read_u8(1);  // not used; the floats after it are not aligned
-    const float lowpass_resonance = plat_read_float(1);
-    const float lowpass_cutoff = plat_read_float(1);
-    const float lowpass_sweep = plat_read_float(1);
-    const float highpass_cutoff = plat_read_float(1);
-    const float highpass_sweep = plat_read_float(1);
-    const float phaser_offset = plat_read_float(1);
-    const float phaser_sweep = plat_read_float(1);
-    const float repeat_speed = plat_read_float(1);
-    const float arpeggio_speed = plat_read_float(1);
-    const float arpeggio_amount = plat_read_float(1);
+    record.lowpass_resonance = plat_read_float(1);
+    record.lowpass_cutoff = plat_read_float(1);
+    record.lowpass_sweep = plat_read_float(1);
+    record.highpass_cutoff = plat_read_float(1);
+    record.highpass_sweep = plat_read_float(1);
+    record.phaser_offset = plat_read_float(1);
+    record.phaser_sweep = plat_read_float(1);
+    record.repeat_speed = plat_read_float(1);
+    record.arpeggio_speed = plat_read_float(1);
+    record.arpeggio_amount = plat_read_float(1);
     plat_close_file(1);
-
-    PlatStr text = PlatStr(wave_type);
-    const float values[22] = {
-        attack_time,    sustain_time,   sustain_punch,   decay_time,        start_frequency, min_frequency,
-        slide,          slide_delta,    vibrato_depth,   vibrato_speed,     arpeggio_amount, arpeggio_speed,
-        square_duty,    duty_sweep,     repeat_speed,    phaser_offset,     phaser_sweep,    lowpass_cutoff,
-        lowpass_sweep,  lowpass_resonance, highpass_cutoff, highpass_sweep,
-    };
-    for (int i = 0; i < 22; ++i) {
-        text += ",";
-        text += PlatStr(values[i]);
-    }
-    return text;
+    // Unclamped: the parser clamps the values when the text is used.
+    return format_sfx_params(record);
 }

@@ -10,8 +10,8 @@ void append_board_field(PlatStr& text, float value) {
     text += ",";
 }
 
-float clamp_unit(float value) { return plat_max_float(0.0f, plat_min_float(1.0f, value)); }
-float clamp_signed_unit(float value) { return plat_max_float(-1.0f, plat_min_float(1.0f, value)); }
+// Every range ends at 1; it starts at 0 or at -1.
+float clamp_to_range(float value, float lowest) { return plat_max_float(lowest, plat_min_float(1.0f, value)); }
 
 }  // namespace
 
@@ -22,6 +22,7 @@ PlatStr random_sound_params(float wave) {
     // (1 - previous), so the fields drift together instead of each being noise.
     float previous;
 
+    // The fields in text order, each marked with its number in the text.
     value = static_cast<float>(plat_random_int(10)) / 100.0f;
     append_board_field(text, value);  // 1 attack_time
     value = static_cast<float>(plat_random_int(10)) / 100.0f;
@@ -73,31 +74,12 @@ int parse_sfx_params(sfx_params& record, PlatStr text) {
 
     PlatArr<PlatStr> pieces;
     plat_split_text(text, pieces, PlatStr(","), 1);
-    if (pieces.size_of_dim(0) < 23) return 0;
+    if (pieces.size_of_dim(0) < 1 + sfx_parameter_count) return 0;
 
     record.wave_type = pieces.at(0).to_int();
-    record.attack_time = pieces.at(1).to_float();
-    record.sustain_time = pieces.at(2).to_float();
-    record.sustain_punch = pieces.at(3).to_float();
-    record.decay_time = pieces.at(4).to_float();
-    record.start_frequency = pieces.at(5).to_float();
-    record.min_frequency = pieces.at(6).to_float();
-    record.slide = pieces.at(7).to_float();
-    record.slide_delta = pieces.at(8).to_float();
-    record.vibrato_depth = pieces.at(9).to_float();
-    record.vibrato_speed = pieces.at(10).to_float();
-    record.arpeggio_amount = pieces.at(11).to_float();
-    record.arpeggio_speed = pieces.at(12).to_float();
-    record.square_duty = pieces.at(13).to_float();
-    record.duty_sweep = pieces.at(14).to_float();
-    record.repeat_speed = pieces.at(15).to_float();
-    record.phaser_offset = pieces.at(16).to_float();
-    record.phaser_sweep = pieces.at(17).to_float();
-    record.lowpass_cutoff = pieces.at(18).to_float();
-    record.lowpass_sweep = pieces.at(19).to_float();
-    record.lowpass_resonance = pieces.at(20).to_float();
-    record.highpass_cutoff = pieces.at(21).to_float();
-    record.highpass_sweep = pieces.at(22).to_float();
+    for (int i = 0; i < sfx_parameter_count; ++i) {
+        record.*sfx_parameter_table[i].field = pieces.at(i + 1).to_float();
+    }
 
     clamp_sfx_params(record);
     return 1;
@@ -110,46 +92,17 @@ void clamp_sfx_params(sfx_params& record) {
     if (record.sample_bits != 8) record.sample_bits = 16;
     // The platform's minimum and maximum answer the other argument for a NaN,
     // so a "nan" field ends up at 1 and no NaN reaches the engine.
-    record.volume = clamp_unit(record.volume);
-    record.attack_time = clamp_unit(record.attack_time);
-    record.sustain_time = clamp_unit(record.sustain_time);
-    record.sustain_punch = clamp_unit(record.sustain_punch);
-    record.decay_time = clamp_unit(record.decay_time);
-    record.start_frequency = clamp_unit(record.start_frequency);
-    record.min_frequency = clamp_unit(record.min_frequency);
-    record.slide = clamp_signed_unit(record.slide);
-    record.slide_delta = clamp_signed_unit(record.slide_delta);
-    record.vibrato_depth = clamp_unit(record.vibrato_depth);
-    record.vibrato_speed = clamp_unit(record.vibrato_speed);
-    record.arpeggio_amount = clamp_signed_unit(record.arpeggio_amount);
-    record.arpeggio_speed = clamp_unit(record.arpeggio_speed);
-    record.square_duty = clamp_unit(record.square_duty);
-    record.duty_sweep = clamp_signed_unit(record.duty_sweep);
-    record.repeat_speed = clamp_unit(record.repeat_speed);
-    record.phaser_offset = clamp_signed_unit(record.phaser_offset);
-    record.phaser_sweep = clamp_signed_unit(record.phaser_sweep);
-    record.lowpass_cutoff = clamp_unit(record.lowpass_cutoff);
-    record.lowpass_sweep = clamp_signed_unit(record.lowpass_sweep);
-    record.lowpass_resonance = clamp_unit(record.lowpass_resonance);
-    record.highpass_cutoff = clamp_unit(record.highpass_cutoff);
-    record.highpass_sweep = clamp_signed_unit(record.highpass_sweep);
+    record.volume = clamp_to_range(record.volume, 0.0f);
+    for (const sfx_parameter& p : sfx_parameter_table) record.*p.field = clamp_to_range(record.*p.field, p.lowest);
 }
 
 PlatStr format_sfx_params(const sfx_params& record) {
-    const float values[22] = {
-        record.attack_time,     record.sustain_time,    record.sustain_punch, record.decay_time,
-        record.start_frequency, record.min_frequency,   record.slide,         record.slide_delta,
-        record.vibrato_depth,   record.vibrato_speed,   record.arpeggio_amount, record.arpeggio_speed,
-        record.square_duty,     record.duty_sweep,      record.repeat_speed,  record.phaser_offset,
-        record.phaser_sweep,    record.lowpass_cutoff,  record.lowpass_sweep, record.lowpass_resonance,
-        record.highpass_cutoff, record.highpass_sweep,
-    };
     // Ten significant digits name every 32-bit float exactly, so the parser
     // reads back the very values written here.
     PlatStr text = PlatStr(static_cast<int>(record.wave_type));
-    for (int i = 0; i < 22; ++i) {
+    for (const sfx_parameter& p : sfx_parameter_table) {
         text += ",";
-        text += PlatStr(values[i]);
+        text += PlatStr(record.*p.field);
     }
     return text;
 }

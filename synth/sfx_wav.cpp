@@ -12,7 +12,7 @@ int write_sound_file(PlatStr text, PlatStr path) {
 }
 
 int export_sfx_wav(sfx_params& record, PlatStr path) {
-    // 1: counting pass, in blocks of 256 samples, so the length comes out
+    // The counting pass, in blocks of 256 samples, so the length comes out
     // rounded up to a multiple of 256 and a sound that ends at once still
     // counts one block. It needs only when the sound finishes, which the
     // pitch and the envelope decide, and it makes the same random draws as a
@@ -24,23 +24,25 @@ int export_sfx_wav(sfx_params& record, PlatStr path) {
         count_sfx_samples(record, 256);
         n = n + 256;
     } while (record.finished != 1);
-    // 2, 3: the count survives in the record across the partial reset.
+    // The count survives in the record across the partial reset.
     record.env_full_length = static_cast<float>(n);
     reset_sfx_state(record, 0);
     record.finished = 0;
 
-    // 4
+    // The sizes of the header; at 22050 Hz one sample is written for every
+    // two made.
     int data_size = n;
     if (record.sample_bits == 16) data_size = 2 * n;
     if (record.sample_rate == 22050) data_size = data_size / 2;
     const int block_size = record.sample_bits / 8;
     const int byte_rate = record.sample_rate * block_size;
 
-    // 5
+    // A file that cannot be opened is not written, and no channel stays open.
     const int channel = plat_free_file_channel();
     if (plat_open_file(channel, path, 0) == 0) return 0;
 
-    // 6
+    // The RIFF header with its one format block, then the data block's tag
+    // and size.
     plat_write_text(channel, PlatStr("RIFF"));
     plat_write_32(channel, data_size + 36);
     plat_write_text(channel, PlatStr("WAVE"));
@@ -55,14 +57,13 @@ int export_sfx_wav(sfx_params& record, PlatStr path) {
     plat_write_text(channel, PlatStr("data"));
     plat_write_32(channel, data_size);
 
-    // 7: the writing pass never stops early, so exactly the counted samples
+    // The writing pass never stops early, so exactly the counted samples
     // are generated and the announced data size is filled.
     const int count = plat_trunc(record.env_full_length);
     reset_sfx_state(record, 1);
     record.finished = 0;
     write_sfx_samples(record, channel, count);
 
-    // 8
     plat_close_file(channel);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/plat.h"
@@ -72,6 +73,100 @@ TEST_F(SfxEngine, ConstructionGivesTheFileSettingsAndEmptyArrays) {
     EXPECT_EQ(record.env_stage, 0);
     EXPECT_EQ(record.phaser_buffer.size_of_dim(0), 0);
     EXPECT_EQ(record.noise_buffer.size_of_dim(0), 0);
+}
+
+TEST_F(SfxEngine, ConstructionClearsEveryParameterAndTheWholeWorkingState) {
+    // Every number and integer of the record but the file settings and the
+    // volume, parameters and working state alike.
+    const std::pair<const char*, int32_t sfx_params::*> integers[] = {
+        {"wave_type", &sfx_params::wave_type},       {"finished", &sfx_params::finished},
+        {"env_stage", &sfx_params::env_stage},       {"phase", &sfx_params::phase},
+        {"arpeggio_time", &sfx_params::arpeggio_time}, {"arpeggio_limit", &sfx_params::arpeggio_limit},
+        {"repeat_time", &sfx_params::repeat_time},   {"repeat_limit", &sfx_params::repeat_limit},
+        {"phaser_on", &sfx_params::phaser_on},       {"phaser_delay_int", &sfx_params::phaser_delay_int},
+        {"phaser_index", &sfx_params::phaser_index}, {"filters_on", &sfx_params::filters_on},
+        {"rate_count", &sfx_params::rate_count},
+    };
+    const std::pair<const char*, float sfx_params::*> numbers[] = {
+        {"attack_time", &sfx_params::attack_time},
+        {"sustain_time", &sfx_params::sustain_time},
+        {"sustain_punch", &sfx_params::sustain_punch},
+        {"decay_time", &sfx_params::decay_time},
+        {"start_frequency", &sfx_params::start_frequency},
+        {"min_frequency", &sfx_params::min_frequency},
+        {"slide", &sfx_params::slide},
+        {"slide_delta", &sfx_params::slide_delta},
+        {"vibrato_depth", &sfx_params::vibrato_depth},
+        {"vibrato_speed", &sfx_params::vibrato_speed},
+        {"arpeggio_amount", &sfx_params::arpeggio_amount},
+        {"arpeggio_speed", &sfx_params::arpeggio_speed},
+        {"square_duty", &sfx_params::square_duty},
+        {"duty_sweep", &sfx_params::duty_sweep},
+        {"repeat_speed", &sfx_params::repeat_speed},
+        {"phaser_offset", &sfx_params::phaser_offset},
+        {"phaser_sweep", &sfx_params::phaser_sweep},
+        {"lowpass_cutoff", &sfx_params::lowpass_cutoff},
+        {"lowpass_sweep", &sfx_params::lowpass_sweep},
+        {"lowpass_resonance", &sfx_params::lowpass_resonance},
+        {"highpass_cutoff", &sfx_params::highpass_cutoff},
+        {"highpass_sweep", &sfx_params::highpass_sweep},
+        {"env_volume", &sfx_params::env_volume},
+        {"env_time", &sfx_params::env_time},
+        {"env_length", &sfx_params::env_length},
+        {"env_length_attack", &sfx_params::env_length_attack},
+        {"env_length_sustain", &sfx_params::env_length_sustain},
+        {"env_length_decay", &sfx_params::env_length_decay},
+        {"env_inv_attack", &sfx_params::env_inv_attack},
+        {"env_inv_sustain", &sfx_params::env_inv_sustain},
+        {"env_inv_decay", &sfx_params::env_inv_decay},
+        {"env_full_length", &sfx_params::env_full_length},
+        {"pos", &sfx_params::pos},
+        {"period", &sfx_params::period},
+        {"period_temp", &sfx_params::period_temp},
+        {"max_period", &sfx_params::max_period},
+        {"slide_factor", &sfx_params::slide_factor},
+        {"slide_step", &sfx_params::slide_step},
+        {"vibrato_phase", &sfx_params::vibrato_phase},
+        {"vibrato_step", &sfx_params::vibrato_step},
+        {"vibrato_amplitude", &sfx_params::vibrato_amplitude},
+        {"arpeggio_factor", &sfx_params::arpeggio_factor},
+        {"duty_now", &sfx_params::duty_now},
+        {"duty_step", &sfx_params::duty_step},
+        {"phaser_delay", &sfx_params::phaser_delay},
+        {"phaser_delay_step", &sfx_params::phaser_delay_step},
+        {"lp_pos", &sfx_params::lp_pos},
+        {"lp_old_pos", &sfx_params::lp_old_pos},
+        {"lp_delta_pos", &sfx_params::lp_delta_pos},
+        {"lp_cutoff", &sfx_params::lp_cutoff},
+        {"lp_cutoff_step", &sfx_params::lp_cutoff_step},
+        {"lp_damping", &sfx_params::lp_damping},
+        {"hp_pos", &sfx_params::hp_pos},
+        {"hp_cutoff", &sfx_params::hp_cutoff},
+        {"hp_cutoff_step", &sfx_params::hp_cutoff_step},
+        {"super_sample", &sfx_params::super_sample},
+        {"sample", &sfx_params::sample},
+        {"rate_sum", &sfx_params::rate_sum},
+    };
+    // Every part of the synthesis in use, and a count that leaves a half-rate
+    // sample gathered, so that the record holds something nearly everywhere.
+    sfx_params record = parsed(text_with({{0, "1"},   {1, "0.1"},  {2, "0.3"},  {3, "0.5"},  {4, "0.4"},
+                                          {5, "0.5"}, {6, "0.1"},  {7, "0.3"},  {8, "0.2"},  {9, "0.5"},
+                                          {10, "0.5"}, {11, "0.5"}, {12, "0.5"}, {13, "0.4"}, {14, "0.2"},
+                                          {15, "0.5"}, {16, "0.3"}, {17, "0.2"}, {18, "0.5"}, {19, "0.2"},
+                                          {20, "0.5"}, {21, "0.1"}, {22, "0.3"}}));
+    record.sample_rate = 22050;
+    reset_sfx_state(record, 1);
+    write_sfx_samples(record, -1, 4801);
+    int set_before = 0;
+    for (const auto& [name, field] : integers) set_before += record.*field != 0 ? 1 : 0;
+    for (const auto& [name, field] : numbers) set_before += record.*field != 0.0f ? 1 : 0;
+    EXPECT_GE(set_before, 68);
+
+    sfx_synth_state_init(record);
+    for (const auto& [name, field] : integers) EXPECT_EQ(record.*field, 0) << name;
+    for (const auto& [name, field] : numbers) EXPECT_EQ(record.*field, 0.0f) << name;
+    EXPECT_EQ(record.sample_rate, 44100);
+    EXPECT_EQ(record.volume, 0.5f);
 }
 
 TEST_F(SfxEngine, TotalResetDerivesTheWorkingState) {
