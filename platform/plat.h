@@ -477,10 +477,21 @@ void plat_set_transparent_colour(int colour);
 // The largest width and height of a sprite, an image or a render target, in
 // pixels.
 constexpr int plat_max_sprite_side = 8192;
+// The most pixels of a sprite or an image: 4096 x 4096, a handheld's largest
+// texture and 200 times the screen. Image files, fonts, animation strips and
+// archive entries declaring more are refused from their headers, before
+// anything is allocated for their pixels. While a picture loads, at most two
+// full-size copies of its pixels exist: the decoded picture and the texture.
+constexpr int plat_max_sprite_pixels = 4096 * 4096;
+// A JPEG of more scans is refused before any is decoded: each scan of a
+// progressive file is worked over the whole picture, and real encoders write
+// about ten.
+constexpr int plat_max_jpeg_scans = 100;
 // Makes the sprite from width x height pixels 0xAABBGGRR (the first width x
 // height elements, row by row); pixels of the transparent colour become
 // transparent. Answers 1, or 0 when it made nothing (sprite outside 0..4095,
-// a size outside 1..plat_max_sprite_side, too few elements, no display).
+// a size outside 1..plat_max_sprite_side or above plat_max_sprite_pixels
+// pixels, too few elements, no display).
 int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int height);
 // First sprite number (0..4095) whose slot is empty; -1 when none is free.
 int plat_free_sprite_slot();
