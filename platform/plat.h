@@ -595,7 +595,20 @@ int plat_free_sound_slot();
 // A RIFF/WAVE file into the sound number, replacing what it held (safe while a
 // channel plays the old sound); a missing or unreadable file leaves the number
 // unchanged. The buffer count is accepted and not used. Answers 1 when loaded.
+// A file whose sample chunk declares more than the file holds (one cut short,
+// or streamed with lengths of 0xFFFFFFFF) loads the whole frames it holds; a
+// file whose other chunks lie outside it is unreadable. So is a file of a rate
+// outside plat_min_sound_rate..plat_max_sound_rate, and one of more than
+// plat_max_sound_samples samples (all channels counted) before or after its
+// conversion to the mixer's 44100 Hz.
 int plat_load_sound(const PlatStr& path, int sound, int buffer_count);
+// The rates real sound files use.
+constexpr int plat_min_sound_rate = 1000;
+constexpr int plat_max_sound_rate = 384000;
+// 16 times the longest sound the program makes (300,032 samples): about 109 s
+// of mono at 44100 Hz. Converting a sound of this many samples costs the mixer
+// some tens of megabytes.
+constexpr long long plat_max_sound_samples = 16LL * 300032;
 // Starts the sound on the first free of eight channels, numbered 2..9; 65535
 // when none is free or the number is empty. Volume 0..1; pan has no effect.
 int plat_play_sound(int sound, float pan, float volume);

@@ -194,12 +194,16 @@ Measured measure_in_child(const std::function<int()>& load) {
 
 enum class Loader { sprite, anim, font, sound, pixel_text };
 
+// Whether a file is refused, as a file that cannot be read, or loaded.
+enum class Outcome { refused, loaded };
+
 struct HostileFile {
     const char* what;
     Loader loader;
     std::string bytes;         // the file (unused for pixel text)
     bool in_archive = false;   // packed into a resource archive rather than on the file system
     int pixel_width = 0, pixel_height = 0;
+    Outcome outcome = Outcome::refused;
 };
 
 class HostileFiles : public DisplayTest {
@@ -234,10 +238,13 @@ TEST_F(HostileFiles, AreRefusedQuicklyAndWithLittleMemory) {
         {"PNG declaring 60000 x 60000", Loader::sprite, png_declaring(60000, 60000)},
         {"PNG declaring 8193 x 1", Loader::font, png_declaring(8193, 1)},
         {"PNG declaring 2^31 - 1 x 2^31 - 1", Loader::anim, png_declaring(0x7FFFFFFF, 0x7FFFFFFF)},
-        {"WAV declaring 4 GB of samples", Loader::sound, wav_declaring(0xFFFFFFF0u)},
-        {"WAV declaring 2 GB of samples", Loader::sound, wav_declaring(0x7FFFFFFFu)},
+        // A sample chunk declaring more than the file holds loads the frames
+        // it holds: here two.
+        {"WAV declaring 4 GB of samples", Loader::sound, wav_declaring(0xFFFFFFF0u), false, 0, 0, Outcome::loaded},
+        {"WAV declaring 2 GB of samples", Loader::sound, wav_declaring(0x7FFFFFFFu), false, 0, 0, Outcome::loaded},
         {"WAV whose format chunk declares 4 GB", Loader::sound, wav_declaring(4, 0xFFFFFFF0u)},
-        {"WAV declaring 4 GB of samples in a resource archive", Loader::sound, wav_declaring(0xFFFFFFF0u), true},
+        {"WAV declaring 4 GB of samples in a resource archive", Loader::sound, wav_declaring(0xFFFFFFF0u), true, 0, 0,
+         Outcome::loaded},
         {"pixel text declaring 23170 x 23170", Loader::pixel_text, "", false, 23170, 23170},
         {"pixel text declaring 8193 x 262000", Loader::pixel_text, "", false, 8193, 262000},
     };
@@ -283,6 +290,9 @@ TEST_F(HostileFiles, AreRefusedQuicklyAndWithLittleMemory) {
         if (c.loader == Loader::pixel_text) {
             EXPECT_EQ(m.answer, -1);
             EXPECT_EQ(m.error_code, 0) << "the decoder sets no error code";
+        } else if (c.outcome == Outcome::loaded) {
+            EXPECT_EQ(m.answer, 1) << "the file was refused";
+            EXPECT_EQ(m.error_code, 0);
         } else {
             EXPECT_EQ(m.answer, 0) << "the file was loaded";
             // Images, fonts and animations set the error of an unreadable
