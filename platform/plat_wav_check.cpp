@@ -110,7 +110,8 @@ bool wav_check_for_mixer(std::vector<unsigned char>& bytes, long mixer_rate, Wav
     bool have_format = false;
     uint64_t at = 12;
     for (;;) {
-        if (at >= riff_end || size - at < 8) return false;  // no sample chunk
+        // The pad byte of an odd chunk at the very end leaves `at` past it.
+        if (at >= riff_end || at > size || size - at < 8) return false;  // no sample chunk
         const unsigned char* chunk = bytes.data() + at;
         const uint64_t length = le32(chunk + 4);
         if (std::memcmp(chunk, "data", 4) == 0) break;

@@ -220,6 +220,8 @@ TEST(WavCheck, FilesItCannotVouchForAreRefusedUntouched) {
         {"a chunk before the samples beyond the file",
          good.substr(0, 36) + "LIST" + le(0x7FFFFFFF) + good.substr(36)},
         {"no sample chunk", good.substr(0, 36)},
+        {"no sample chunk after an odd chunk that ends the file, without its pad byte",
+         good.substr(0, 36) + "LIST" + le(5) + "INFOx"},
         {"the sample chunk's header cut", good.substr(0, 40)},
         {"no format chunk", good.substr(0, 12) + good.substr(36)},
         {"the format after the samples", good.substr(0, 12) + good.substr(36) + fmt_chunk},
