@@ -215,6 +215,11 @@ TEST_F(Images, AnUncompressedBmpThatDoesNotHoldItsRowsIsRefused) {
     for (const Case& c : cases) {
         write_host_file(root + "/rows.bmp", c.file);
         EXPECT_EQ(plat_load_sprite(PlatStr("/rows.bmp"), 2), c.answer) << c.what;
+        if (c.answer == 0) continue;
+        // The rows hold zeros: black, or the palette's first colour (blue).
+        plat_set_clear_colour(rgb(0, 90, 0));
+        plat_draw_sprite(2, 40, 40);
+        EXPECT_TRUE(pixel_near(41, 41, std::string(c.what).find("1-bit") == 0 ? rgb(0, 0, 255) : rgb(0, 0, 0))) << c.what;
     }
 }
 
