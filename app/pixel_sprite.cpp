@@ -29,9 +29,9 @@ float sprite_from_data(int sprite) {
         // would look positive and give a smaller pixel array than the picture.
         const int64_t count = static_cast<int64_t>(w) * static_cast<int64_t>(h);
         if (count > INT32_MAX) throw PlatStr("Sprite width and/or height is too large");
-        // The platform makes no sprite with a longer side; sizing the pixels
-        // first would allocate and clear them all for nothing.
-        if (w > plat_max_sprite_side || h > plat_max_sprite_side) {
+        // The platform makes no sprite with a longer side or more pixels;
+        // sizing the pixels first would allocate and clear them all for nothing.
+        if (w > plat_max_sprite_side || h > plat_max_sprite_side || count > plat_max_sprite_pixels) {
             throw PlatStr("Sprite width and/or height is too large");
         }
         pixels.dim(static_cast<int>(count), 0, 0, 0);

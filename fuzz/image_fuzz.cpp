@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     float w = 0, h = 0;
     plat_sprite_size(1, w, h);
     if (loaded == 1) {
-        if (w < 1 || h < 1 || w > plat_max_sprite_side || h > plat_max_sprite_side) fuzz_fail("a sprite of a refused size");
+        if (w < 1 || h < 1 || w > plat_max_sprite_side || h > plat_max_sprite_side ||
+            static_cast<long long>(w) * static_cast<long long>(h) > plat_max_sprite_pixels) {
+            fuzz_fail("a sprite of a refused size");
+        }
     } else if (plat_error_code != 3) {
         fuzz_fail("a refused image did not set error 3");
     }

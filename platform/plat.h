@@ -477,10 +477,21 @@ void plat_set_transparent_colour(int colour);
 // The largest width and height of a sprite, an image or a render target, in
 // pixels.
 constexpr int plat_max_sprite_side = 8192;
+// The most pixels of a sprite or an image: 4096 x 4096, a handheld's largest
+// texture and 200 times the screen. Image files, fonts, animation strips and
+// archive entries declaring more are refused from their headers, before
+// anything is allocated for their pixels. While a picture loads, at most two
+// full-size copies of its pixels exist: the decoded picture and the texture.
+constexpr int plat_max_sprite_pixels = 4096 * 4096;
+// A JPEG of more scans is refused before any is decoded: each scan of a
+// progressive file is worked over the whole picture, and real encoders write
+// about ten.
+constexpr int plat_max_jpeg_scans = 100;
 // Makes the sprite from width x height pixels 0xAABBGGRR (the first width x
 // height elements, row by row); pixels of the transparent colour become
 // transparent. Answers 1, or 0 when it made nothing (sprite outside 0..4095,
-// a size outside 1..plat_max_sprite_side, too few elements, no display).
+// a size outside 1..plat_max_sprite_side or above plat_max_sprite_pixels
+// pixels, too few elements, no display).
 int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int height);
 // First sprite number (0..4095) whose slot is empty; -1 when none is free.
 int plat_free_sprite_slot();
@@ -584,7 +595,20 @@ int plat_free_sound_slot();
 // A RIFF/WAVE file into the sound number, replacing what it held (safe while a
 // channel plays the old sound); a missing or unreadable file leaves the number
 // unchanged. The buffer count is accepted and not used. Answers 1 when loaded.
+// A file whose sample chunk declares more than the file holds (one cut short,
+// or streamed with lengths of 0xFFFFFFFF) loads the whole frames it holds; a
+// file whose other chunks lie outside it is unreadable. So is a file of a rate
+// outside plat_min_sound_rate..plat_max_sound_rate, and one of more than
+// plat_max_sound_samples samples (all channels counted) before or after its
+// conversion to the mixer's 44100 Hz.
 int plat_load_sound(const PlatStr& path, int sound, int buffer_count);
+// The rates real sound files use.
+constexpr int plat_min_sound_rate = 1000;
+constexpr int plat_max_sound_rate = 384000;
+// 16 times the longest sound the program makes (300,032 samples): about 109 s
+// of mono at 44100 Hz. Converting a sound of this many samples costs the mixer
+// some tens of megabytes.
+constexpr long long plat_max_sound_samples = 16LL * 300032;
 // Starts the sound on the first free of eight channels, numbered 2..9; 65535
 // when none is free or the number is empty. Volume 0..1; pan has no effect.
 int plat_play_sound(int sound, float pan, float volume);

@@ -14,14 +14,17 @@
 //                      segments separated by "/" ("Media/title.png")
 //                   4  data offset, from the start of the archive
 //                   4  packed size
-//                   4  unpacked size, at most 64 MiB
+//                   4  unpacked size, at most 64 MiB and at most 256 times
+//                      the packed size
 //                   4  Adler-32 of the unpacked bytes (initial value 1)
 //   16 + t  ...   the entries' data, each one LZO1X-1 stream of its packed size
 //
 // An archive whose header or table is damaged holds nothing: a wrong magic, a
 // table beyond the end of the file, a table that does not end exactly at t
 // bytes, an entry whose data lies outside the data area, or an unpacked size
-// above the limit. A name that is absolute (a leading separator), that has an
+// above the limits. LZO1X makes at most 255 bytes of each byte it reads (the
+// zero bytes that lengthen a run), so an entry claiming more than 256 times
+// its packed size cannot unpack to it: its size is never allocated. A name that is absolute (a leading separator), that has an
 // empty, "." or ".." segment or a NUL byte is not a name at all: the entry is
 // skipped, so nothing in an archive can stand for a file outside the place
 // its name gives. An entry whose data does not unpack to exactly its size and
@@ -50,6 +53,7 @@ constexpr char kMagic[8] = {'T', 'M', 'B', 'R', 'A', 'R', 'C', '1'};
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kMaxNameLength = 512;
 constexpr uint32_t kMaxUnpackedSize = 64u * 1024u * 1024u;
+constexpr uint64_t kMaxExpansion = 256;
 
 struct Entry {
     std::string name;
@@ -130,7 +134,7 @@ bool read_table(int fd, std::vector<Entry>& entries) {
                 le32(fields + 12)};
         at += 2 + name_length + 16;
         if (e.offset < data_start || uint64_t{e.offset} + e.packed_size > file_size) return false;
-        if (e.unpacked_size > kMaxUnpackedSize) return false;
+        if (e.unpacked_size > kMaxUnpackedSize || e.unpacked_size > kMaxExpansion * e.packed_size) return false;
         if (!e.name.empty()) entries.push_back(std::move(e));
     }
     return at == table_size;

@@ -20,6 +20,8 @@ constexpr int kRenderTargets = 32;
 constexpr int kFontSlots = 32;
 // Largest side of a sprite, an image or a render target, in pixels.
 constexpr int kMaxImageSide = plat_max_sprite_side;
+// Most pixels of a sprite or an image.
+constexpr long long kMaxImagePixels = plat_max_sprite_pixels;
 // Vertices one polygon batch holds; later vertices of the batch are dropped.
 constexpr int kMaxBatchVertices = 65536;
 
@@ -49,8 +51,13 @@ struct PlatTexture {
 using TextureRef = std::shared_ptr<PlatTexture>;
 
 // A texture in the renderer's own format from width x height pixels in byte
-// order R, G, B, A (rows without padding); null when the renderer refuses.
+// order R, G, B, A (rows without padding); null when the renderer refuses or
+// the size is outside the limits.
 TextureRef display_texture_from_rgba(const unsigned char* rgba, int width, int height);
+// The same from pixels in any of SDL's formats, rows `pitch` bytes apart, with
+// the transparent colour applied on the way when keyed (the pixels themselves
+// are left as they are).
+TextureRef display_texture_from_pixels(const void* pixels, Uint32 format, int pitch, int width, int height, bool keyed);
 // A texture that can be drawn into, cleared to transparent black.
 TextureRef display_target_texture(int width, int height);
 
@@ -176,6 +183,8 @@ bool sprite_store(int n, TextureRef texture, int frame_width = 0, int frame_heig
 extern int transparent_colour;
 // Makes pixels whose colour equals the transparent colour fully transparent.
 void apply_transparent_colour(unsigned char* rgba, int pixel_count);
+// The same for pixels in the renderer's format, 0xAARRGGBB.
+void apply_transparent_colour_argb(Uint32* argb, size_t pixel_count);
 // Empties sprites, render targets and polygon state (the display closes or
 // starts afresh).
 void draw_reset_all();

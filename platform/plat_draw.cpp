@@ -53,19 +53,36 @@ PlatTexture::~PlatTexture() {
     if (texture != nullptr && display.renderer != nullptr) SDL_DestroyTexture(texture);
 }
 
-TextureRef display_texture_from_rgba(const unsigned char* rgba, int width, int height) {
-    if (!display.open || width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+TextureRef display_texture_from_pixels(const void* pixels, Uint32 format, int pitch, int width, int height,
+                                       bool keyed) {
+    if (!display.open || width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<long long>(width) * height > kMaxImagePixels) {
+        return nullptr;
+    }
     SDL_Texture* t = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (t == nullptr) return nullptr;
-    std::vector<Uint32> native(static_cast<size_t>(width) * height);
-    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888, native.data(),
-                          width * 4) != 0 ||
-        SDL_UpdateTexture(t, nullptr, native.data(), width * 4) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
+    // A strip of rows at a time goes from the pixels into the texture: the
+    // texture is the only other full-size copy of the picture.
+    constexpr int kStripPixels = 1 << 16;
+    const int rows = width >= kStripPixels ? 1 : kStripPixels / width;
+    std::vector<Uint32> strip(static_cast<size_t>(width) * (rows < height ? rows : height));
+    for (int y = 0; y < height; y += rows) {
+        const int n = rows < height - y ? rows : height - y;
+        const SDL_Rect area{0, y, width, n};
+        const bool converted = SDL_ConvertPixels(width, n, format, static_cast<const Uint8*>(pixels) + static_cast<size_t>(y) * pitch,
+                                                 pitch, SDL_PIXELFORMAT_ARGB8888, strip.data(), width * 4) == 0;
+        if (converted && keyed) apply_transparent_colour_argb(strip.data(), static_cast<size_t>(width) * n);
+        if (!converted || SDL_UpdateTexture(t, &area, strip.data(), width * 4) != 0) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return std::make_shared<PlatTexture>(t, width, height);
+}
+
+TextureRef display_texture_from_rgba(const unsigned char* rgba, int width, int height) {
+    return display_texture_from_pixels(rgba, SDL_PIXELFORMAT_RGBA32, width * 4, width, height, false);
 }
 
 TextureRef display_target_texture(int width, int height) {
@@ -102,6 +119,15 @@ void apply_transparent_colour(unsigned char* rgba, int pixel_count) {
     for (int i = 0; i < pixel_count; ++i) {
         unsigned char* p = rgba + static_cast<size_t>(i) * 4;
         if (p[0] == r && p[1] == g && p[2] == b) p[0] = p[1] = p[2] = p[3] = 0;
+    }
+}
+
+void apply_transparent_colour_argb(Uint32* argb, size_t pixel_count) {
+    if (transparent_colour < 0 || transparent_colour > 0xFFFFFF) return;
+    const Uint32 key = (static_cast<Uint32>(channel(transparent_colour, 0)) << 16) |
+                       (static_cast<Uint32>(channel(transparent_colour, 8)) << 8) | channel(transparent_colour, 16);
+    for (size_t i = 0; i < pixel_count; ++i) {
+        if ((argb[i] & 0xFFFFFFu) == key) argb[i] = 0;
     }
 }
 
@@ -262,18 +288,10 @@ int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int hei
     const long long available = static_cast<long long>(pixels.size0) * extent(pixels.size1) * extent(pixels.size2) *
                                 extent(pixels.size3);
     const long long count = static_cast<long long>(width) * height;
-    if (available < count || count > pixels.capacity) return 0;
-    std::vector<unsigned char> rgba(static_cast<size_t>(count) * 4);
-    for (long long i = 0; i < count; ++i) {
-        const uint32_t v = static_cast<uint32_t>(pixels.data[i]);
-        unsigned char* p = rgba.data() + i * 4;
-        p[0] = static_cast<unsigned char>(v & 0xFF);
-        p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-        p[2] = static_cast<unsigned char>((v >> 16) & 0xFF);
-        p[3] = static_cast<unsigned char>((v >> 24) & 0xFF);
-    }
-    apply_transparent_colour(rgba.data(), static_cast<int>(count));
-    TextureRef t = display_texture_from_rgba(rgba.data(), width, height);
+    if (count > kMaxImagePixels || available < count || count > pixels.capacity) return 0;
+    // The elements are 0xAABBGGRR as 32-bit numbers, SDL's ABGR8888; they go
+    // into the texture strip by strip, the program's array left as it is.
+    TextureRef t = display_texture_from_pixels(pixels.data, SDL_PIXELFORMAT_ABGR8888, width * 4, width, height, true);
     if (!t) return 0;
     sprite_store(sprite, std::move(t));
     return 1;

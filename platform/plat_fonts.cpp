@@ -240,14 +240,16 @@ int plat_load_font(const PlatStr& file, int font) {
         return 0;
     }
     apply_transparent_colour(image.pixels.data(), image.width * image.height);
-    // Only whole cells count: a remainder of columns or rows is cut off.
+    // Only whole cells count: a remainder of columns or rows is cut off. The
+    // rows are cut in place, each moving no further than towards the start,
+    // so the picture and its texture are the only copies.
     const int cw = image.width / 16, ch = image.height / 16;
-    std::vector<unsigned char> cells(static_cast<size_t>(cw) * 16 * ch * 16 * 4);
-    for (int y = 0; y < ch * 16; ++y) {
-        SDL_memcpy(cells.data() + static_cast<size_t>(y) * cw * 16 * 4,
-                   image.pixels.data() + static_cast<size_t>(y) * image.width * 4, static_cast<size_t>(cw) * 16 * 4);
+    const size_t cells_row = static_cast<size_t>(cw) * 16 * 4;
+    for (int y = 1; y < ch * 16 && cw * 16 != image.width; ++y) {
+        SDL_memmove(image.pixels.data() + static_cast<size_t>(y) * cells_row,
+                    image.pixels.data() + static_cast<size_t>(y) * image.width * 4, cells_row);
     }
-    if (!install_font(font, cells.data(), cw * 16, ch * 16)) {
+    if (!install_font(font, image.pixels.data(), cw * 16, ch * 16)) {
         plat_set_error(3);
         return 0;
     }

@@ -24,7 +24,9 @@ extern "C" {
 
 namespace {
 
-bool size_allowed(long long w, long long h) { return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide; }
+bool size_allowed(long long w, long long h) {
+    return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+}
 
 // libpng reports a fatal error by jumping back to the setjmp of the reader.
 void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -41,6 +43,41 @@ void png_read_memory(png_structp png, png_bytep out, size_t count) {
     if (count > source->size - source->at) png_error(png, "read past the end");
     std::memcpy(out, source->bytes + source->at, count);
     source->at += count;
+}
+
+uint32_t be32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
+           static_cast<uint32_t>(p[3]);
+}
+
+// libpng keeps every text chunk it reads, a compressed one inflated up to
+// 8 MB, and libpng's reader of whole pictures cannot be told otherwise. So the
+// ancillary chunks that do not change the pixels (text, time, physical size,
+// suggested palettes, Exif, private chunks) are dropped from the bytes, in
+// place, before libpng reads them. Critical chunks and those that do change
+// the pixels (transparency, gamma, colour space, significant bits,
+// background) stay as they are, and so does whatever follows a chunk that
+// does not fit in the file, for libpng to refuse as before.
+void png_drop_unread_chunks(std::vector<unsigned char>& bytes) {
+    static const char kPixelChunks[][5] = {"tRNS", "gAMA", "cHRM", "sRGB", "iCCP", "sBIT", "bKGD"};
+    size_t in = 8, out = 8;
+    bool ended = false;
+    while (!ended && bytes.size() - in >= 12) {
+        const uint64_t whole = uint64_t{12} + be32(bytes.data() + in);
+        if (whole > bytes.size() - in) break;
+        const unsigned char* type = bytes.data() + in + 4;
+        bool keep = (type[0] & 0x20) == 0;  // a lower-case first letter marks an ancillary chunk
+        for (const char* pixel_chunk : kPixelChunks) keep = keep || std::memcmp(type, pixel_chunk, 4) == 0;
+        ended = std::memcmp(type, "IEND", 4) == 0;
+        if (keep) {
+            if (out != in) std::memmove(bytes.data() + out, bytes.data() + in, whole);
+            out += whole;
+        }
+        in += whole;
+    }
+    if (out == in) return;
+    std::memmove(bytes.data() + out, bytes.data() + in, bytes.size() - in);
+    bytes.resize(out + (bytes.size() - in));
 }
 
 // Reads the chunks before the image data with the side limit as libpng's own
@@ -67,7 +104,8 @@ bool png_header_allowed(const std::vector<unsigned char>& bytes) {
     return allowed;
 }
 
-bool decode_png(const std::vector<unsigned char>& bytes, RgbaImage& out) {
+bool decode_png(std::vector<unsigned char>& bytes, RgbaImage& out) {
+    png_drop_unread_chunks(bytes);
     if (!png_header_allowed(bytes)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -102,115 +140,148 @@ void jpeg_fail(j_common_ptr info) {
 
 void jpeg_quiet(j_common_ptr, int) {}
 
-// Decodes into a buffer from malloc (the caller frees it); null on failure.
-unsigned char* decode_jpeg_raw(const unsigned char* bytes, unsigned long size, int* w, int* h) {
+// The scans of a JPEG, counted as libjpeg's marker reader meets them: it
+// skips anything up to an 0xFF and the fill bytes after it, takes 0xFF 0x00
+// and the restart markers inside coded data for data, and skips a marker
+// segment by its length. Counting stops past `limit`.
+int jpeg_scan_count(const std::vector<unsigned char>& bytes, int limit) {
+    const size_t n = bytes.size();
+    size_t at = 2;  // after the start of image
+    int scans = 0;
+    while (scans <= limit) {
+        while (at < n && bytes[at] != 0xFF) ++at;
+        while (at < n && bytes[at] == 0xFF) ++at;
+        if (at >= n) break;
+        const unsigned char marker = bytes[at++];
+        if (marker == 0xD9) break;  // end of image
+        // Markers without a segment.
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (n - at < 2) break;
+        const size_t length = (static_cast<size_t>(bytes[at]) << 8) | bytes[at + 1];
+        if (marker == 0xDA) ++scans;
+        at += length < 2 ? 2 : length;
+    }
+    return scans;
+}
+
+// Decodes straight into the picture's pixels: no other full-size copy.
+bool decode_jpeg(const std::vector<unsigned char>& bytes, RgbaImage& out) {
+    // A progressive file's scans are each worked over the whole picture when
+    // the decompression starts; too many are refused before any.
+    if (jpeg_scan_count(bytes, plat_max_jpeg_scans) > plat_max_jpeg_scans) return false;
     jpeg_decompress_struct info;
     JpegError error;
-    unsigned char* volatile pixels = nullptr;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpeg_fail;
     error.manager.emit_message = jpeg_quiet;
     if (setjmp(error.back) != 0) {
         jpeg_destroy_decompress(&info);
-        std::free(pixels);
-        return nullptr;
+        out.pixels.clear();
+        return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes, size);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
-        return nullptr;
+        return false;
     }
     // The declared size is refused here, from the header: starting the
     // decompression allocates buffers for the whole picture (for a progressive
     // file, all of its coefficients).
     if (!size_allowed(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
-        return nullptr;
+        return false;
     }
     info.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo writes the alpha byte as 255
     jpeg_start_decompress(&info);
     if (!size_allowed(info.output_width, info.output_height) || info.output_components != 4) {
         jpeg_destroy_decompress(&info);
-        return nullptr;
+        return false;
     }
     const size_t stride = static_cast<size_t>(info.output_width) * 4;
-    pixels = static_cast<unsigned char*>(std::malloc(stride * info.output_height));
-    if (pixels == nullptr) {
-        jpeg_destroy_decompress(&info);
-        return nullptr;
-    }
+    out.pixels.resize(stride * info.output_height);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + stride * info.output_scanline;
+        JSAMPROW row = out.pixels.data() + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
-    *w = static_cast<int>(info.output_width);
-    *h = static_cast<int>(info.output_height);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
     jpeg_destroy_decompress(&info);
-    return pixels;
-}
-
-bool decode_jpeg(const std::vector<unsigned char>& bytes, RgbaImage& out) {
-    int w = 0, h = 0;
-    unsigned char* pixels = decode_jpeg_raw(bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h);
-    if (pixels == nullptr) return false;
-    out.width = w;
-    out.height = h;
-    out.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    std::free(pixels);
     return true;
 }
 
-// The size a BMP declares, read from its headers as SDL's reader reads them:
-// 16-bit fields after a 12-byte header of the oldest kind, signed 32-bit ones
-// after any other (a negative height stores the rows top down). False when the
-// headers are too short to hold a size.
-bool bmp_declared_size(const std::vector<unsigned char>& bytes, long long& width, long long& height) {
+// What a BMP's headers declare, read as SDL's reader reads them: 16-bit
+// fields after a 12-byte header of the oldest kind (which has no compression),
+// signed 32-bit ones after any other (a negative height stores the rows top
+// down).
+struct BmpHeader {
+    long long width = 0, height = 0;
+    uint32_t pixel_offset = 0, bits = 0, compression = 0;
+};
+
+// False when the headers are too short to hold a size.
+bool bmp_header(const std::vector<unsigned char>& bytes, BmpHeader& h) {
     auto le16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8); };
     auto le32 = [&](size_t at) { return le16(at) | (le16(at + 2) << 16); };
     if (bytes.size() < 18) return false;
+    h.pixel_offset = le32(10);
     if (le32(14) == 12) {
-        if (bytes.size() < 22) return false;
-        width = le16(18);
-        height = le16(20);
+        if (bytes.size() < 26) return false;
+        h.width = le16(18);
+        h.height = le16(20);
+        h.bits = le16(24);
         return true;
     }
-    if (bytes.size() < 26) return false;
-    width = static_cast<int32_t>(le32(18));
-    height = static_cast<int32_t>(le32(22));
-    if (height < 0) height = -height;
+    if (bytes.size() < 34) return false;
+    h.width = static_cast<int32_t>(le32(18));
+    h.height = static_cast<int32_t>(le32(22));
+    if (h.height < 0) h.height = -h.height;
+    h.bits = le16(28);
+    h.compression = le32(30);
     return true;
 }
 
-bool decode_bmp(const std::vector<unsigned char>& bytes, RgbaImage& out) {
+// An uncompressed BMP (plain or with bit fields) must hold its rows, each
+// padded to four bytes (SDL's reader does without the last row's padding for
+// fewer than 8 bits a pixel). SDL refuses a file that does not, but only
+// after it has allocated the whole picture.
+bool bmp_holds_its_rows(const std::vector<unsigned char>& bytes, const BmpHeader& h) {
+    if (h.compression != 0 && h.compression != 3 && h.compression != 6) return true;  // run lengths: unknown until read
+    const unsigned long long row = (static_cast<unsigned long long>(h.width) * h.bits + 7) / 8;
+    const unsigned long long stride = (row + 3) / 4 * 4;
+    return h.pixel_offset + stride * static_cast<unsigned long long>(h.height - 1) + row <= bytes.size();
+}
+
+// The file's bytes are released as soon as SDL has read them, and SDL's
+// surface is converted straight into the picture's pixels, so at most two
+// copies of the pixels exist at once.
+bool decode_bmp(std::vector<unsigned char>& bytes, RgbaImage& out) {
     // SDL's reader allocates the whole surface before it reads a pixel, so the
     // declared size is checked before SDL sees the file.
-    long long declared_width = 0, declared_height = 0;
-    if (!bmp_declared_size(bytes, declared_width, declared_height) || !size_allowed(declared_width, declared_height)) {
+    BmpHeader header;
+    if (!bmp_header(bytes, header) || !size_allowed(header.width, header.height) || !bmp_holds_its_rows(bytes, header)) {
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) return false;
     SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
+    std::vector<unsigned char>().swap(bytes);
     if (loaded == nullptr) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) return false;
-    const bool ok = size_allowed(rgba->w, rgba->h);
+    bool ok = size_allowed(loaded->w, loaded->h);
     if (ok) {
-        out.width = rgba->w;
-        out.height = rgba->h;
-        out.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(out.pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
-                        static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        }
-        SDL_UnlockSurface(rgba);
+        out.width = loaded->w;
+        out.height = loaded->h;
+        out.pixels.resize(static_cast<size_t>(loaded->w) * loaded->h * 4);
+        SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(out.pixels.data(), loaded->w, loaded->h, 32,
+                                                               loaded->w * 4, SDL_PIXELFORMAT_RGBA32);
+        // A plain copy, as a conversion of the surface would make: the alpha
+        // the file holds, or opaque where it holds none.
+        ok = rgba != nullptr && SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
+             SDL_BlitSurface(loaded, nullptr, rgba, nullptr) == 0;
+        if (rgba != nullptr) SDL_FreeSurface(rgba);
     }
-    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
     return ok;
 }
 

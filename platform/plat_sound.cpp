@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "plat.h"
 #include "plat_internal.h"
 #include "plat_sound_record.h"
+#include "plat_wav_check.h"
 
 namespace {
 
@@ -159,33 +159,9 @@ int mixer_volume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
-// A RIFF/WAVE file starts "RIFF", a size, "WAVE". SDL_mixer would also decode
-// other formats; the platform loads WAVE files only.
-//
-// SDL's reader allocates each chunk it reads (the format, the samples) at the
-// size the chunk declares before it reads a byte of it, so every chunk up to
-// and including the samples must lie inside the file: a header of a few bytes
-// declaring gigabytes of samples is refused here.
-bool whole_wave_file(SDL_RWops* rw) {
-    unsigned char head[12];
-    if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) return false;
-    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
-    const Sint64 size = SDL_RWsize(rw);
-    if (size < 0) return false;
-    Sint64 at = sizeof head;
-    for (;;) {
-        unsigned char chunk[8];
-        if (size - at < 8 || SDL_RWseek(rw, at, RW_SEEK_SET) != at || SDL_RWread(rw, chunk, 1, sizeof chunk) != sizeof chunk) {
-            return false;  // no sample chunk inside the file
-        }
-        const Sint64 length = static_cast<Sint64>(chunk[4]) | (static_cast<Sint64>(chunk[5]) << 8) |
-                              (static_cast<Sint64>(chunk[6]) << 16) | (static_cast<Sint64>(chunk[7]) << 24);
-        if (length > size - at - 8) return false;
-        if (std::memcmp(chunk, "data", 4) == 0) break;
-        at += 8 + length + (length & 1);  // chunks keep an even alignment
-    }
-    return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
-}
+// The largest sound file read: a sound within plat_max_sound_samples holds
+// at most 4 bytes a sample, about 19 MB, besides its other chunks.
+constexpr size_t kMaxSoundFileBytes = 32u << 20;
 
 }  // namespace
 
@@ -227,17 +203,13 @@ int plat_load_sound(const PlatStr& path, int sound, int buffer_count) {
     (void)buffer_count;  // the mixer decodes a sound whole; there are no buffers to count
     if (!valid_sound(sound)) return 0;
     if (device == Device::closed) plat_sound_init();
-    // A resource archive's entry comes first, then the file; the bytes last until the load is done.
-    std::vector<unsigned char> resource;
-    SDL_RWops* rw = nullptr;
-    if (plat_archive_find(path, resource) || plat_read_device_file(path, resource, INT_MAX)) {
-        if (!resource.empty()) rw = SDL_RWFromConstMem(resource.data(), static_cast<int>(resource.size()));
-    }
+    // A resource archive's entry comes first. Either way the whole file is in
+    // memory and checked there before SDL reads a byte of it.
+    std::vector<unsigned char> bytes;
+    if (!plat_archive_find(path, bytes) && !plat_read_device_file(path, bytes, kMaxSoundFileBytes)) return 0;
+    if (!wav_check_for_mixer(bytes, kMixRate)) return 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) return 0;
-    if (!whole_wave_file(rw)) {
-        SDL_RWclose(rw);
-        return 0;
-    }
     if (device == Device::open) {
         Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
         if (chunk == nullptr) return 0;

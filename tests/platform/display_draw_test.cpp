@@ -467,6 +467,34 @@ TEST_F(Drawing, PixelsOfTheTransparentColourBecomeTransparent) {
     plat_set_transparent_colour(-1);
 }
 
+// A sprite of more pixels than go into the texture at once arrives strip by
+// strip: every row lands where it belongs, and the transparent colour is
+// applied in every strip while the program's own pixels stay as they were.
+TEST_F(Drawing, ALargeSpriteFromPixelsKeepsEveryRowAndItsTransparency) {
+    constexpr int w = 300, h = 300;  // 90,000 pixels: more than one strip of 65,536
+    auto row_colour = [](int y) { return rgb(y % 256, (y * 7) % 256, 200); };
+    PlatArr<int> pixels;
+    pixels.dim(w * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) pixels.at(y * w + x) = static_cast<int>(0xFF000000u | static_cast<unsigned>(row_colour(y)));
+    }
+    const int keyed_row = 250;
+    plat_set_transparent_colour(row_colour(keyed_row));
+    ASSERT_EQ(plat_sprite_from_pixels(pixels, 12, w, h), 1);
+    plat_set_transparent_colour(-1);
+    EXPECT_EQ(static_cast<unsigned>(pixels.at(keyed_row * w + 5)), 0xFF000000u | static_cast<unsigned>(row_colour(keyed_row)))
+        << "the program's pixels were changed";
+    plat_set_alpha(0);
+    plat_set_clear_colour(rgb(0, 0, 9));
+    // Drawn 100 rows up, rows 100..299 of the sprite cover the screen's 0..199.
+    plat_draw_sprite(12, -10, -100);
+    for (int y : {100, 217, 218, 219, 236, 237, 299}) {
+        EXPECT_TRUE(pixel_near(0, y - 100, row_colour(y))) << "row " << y;
+        EXPECT_TRUE(pixel_near(239, y - 100, row_colour(y))) << "row " << y << ", column 249";
+    }
+    EXPECT_TRUE(pixel_near(3, keyed_row - 100, rgb(0, 0, 9))) << "the transparent colour in a later strip";
+}
+
 TEST_F(Drawing, SpriteFromPixelsAnswersZeroWhenItMakesNothing) {
     PlatArr<int> pixels;
     pixels.dim(12);

@@ -3,9 +3,11 @@
 // and the pictures of chosen frames of a headless run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/display_fixture.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -84,6 +86,141 @@ TEST_F(Images, ThePngsOwnAlphaAndTheTransparentColourBothLetTheScreenShow) {
     EXPECT_TRUE(pixel_near(13, 10, rgb(1, 100, 1))) << "the transparent colour";
     EXPECT_TRUE(pixel_near(13, 20, rgb(1, 100, 1))) << "the transparent colour in a BMP";
     EXPECT_TRUE(pixel_near(12, 20, rgb(0, 0, 255)));
+}
+
+std::string be32(uint32_t v) {
+    std::string s;
+    for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// The chunks of a PNG that do not change its pixels are dropped before libpng
+// reads them; those that do still count: gamma, palette and transparency.
+TEST_F(Images, APngsTextAndOtherChunksAreLeftUnreadAndItsPixelsStayAsTheyWere) {
+    using hostile::png;
+    using hostile::png_chunk;
+    const std::string grey_row("\x80\x80", 2);
+    const std::string linear = png_chunk("gAMA", be32(100000));
+    const std::string unread = png_chunk("tEXt", std::string("Title\0a picture", 15)) + hostile::png_text_chunks(2) +
+                               png_chunk("iTXt", std::string("Comment\0\0\0\0\0words", 18)) +
+                               png_chunk("tIME", std::string("\x07\xe8\x01\x02\x03\x04\x05", 7)) +
+                               png_chunk("pHYs", be32(2835) + be32(2835) + std::string(1, '\x01')) +
+                               png_chunk("prVt", "private");
+    // The same chunks after the image data, where libpng meets them at the end.
+    auto with_chunks_at_the_end = [&](const std::string& file) {
+        return file.substr(0, file.size() - 12) + unread + file.substr(file.size() - 12);
+    };
+    const std::string palette = png_chunk("PLTE", std::string("\xff\x00\x00\x00\x00\xff", 6));
+    const std::string opaque_then_clear = png_chunk("tRNS", std::string("\xff\x00", 2));
+    struct Case {
+        const char* what;
+        std::string file;
+        int left, right;  // the two pixels drawn on a background of rgb(0, 90, 0)
+    };
+    const int background = rgb(0, 90, 0);
+    const int plain = rgb(128, 128, 128);
+    // Linear 128 in the screen's encoding, as libpng makes it: about 187.
+    const int encoded = rgb(187, 187, 187);
+    const Case cases[] = {
+        {"grey", png(2, 1, 8, 0, grey_row), plain, plain},
+        {"grey with unread chunks", png(2, 1, 8, 0, grey_row, unread), plain, plain},
+        {"grey with unread chunks after the data", with_chunks_at_the_end(png(2, 1, 8, 0, grey_row)), plain, plain},
+        {"linear grey", png(2, 1, 8, 0, grey_row, linear), encoded, encoded},
+        {"linear grey with unread chunks", png(2, 1, 8, 0, grey_row, unread + linear + unread), encoded, encoded},
+        {"palette with transparency and unread chunks",
+         png(2, 1, 8, 3, std::string("\x00\x01", 2), palette + unread + opaque_then_clear), rgb(255, 0, 0), background},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_host_file(root + "/chunks.png", c.file);
+        ASSERT_EQ(plat_load_sprite(PlatStr("/chunks.png"), 5), 1);
+        plat_set_clear_colour(background);
+        plat_draw_sprite(5, 20, 30);
+        EXPECT_TRUE(pixel_near(20, 30, c.left, 2));
+        EXPECT_TRUE(pixel_near(21, 30, c.right, 2));
+    }
+    // A chunk that does not fit in the file is left for libpng to refuse.
+    std::string cut = png(2, 1, 8, 0, grey_row, png_chunk("tEXt", "a long text"));
+    cut.resize(33 + 12);
+    write_host_file(root + "/cut.png", cut);
+    EXPECT_EQ(plat_load_sprite(PlatStr("/cut.png"), 5), 0);
+}
+
+// Scans are counted by markers, as the decoder meets them: bytes that look
+// like a scan's marker inside another segment are not one.
+TEST_F(Images, AJpegIsRefusedForItsScansOnlyWhereTheyAreScans) {
+    std::string comment;
+    for (int i = 0; i < 300; ++i) comment += "\xff\xda";
+    std::string with_comment = jpeg_quadrants_bytes();
+    with_comment.insert(2, "\xff\xfe" + std::string(1, static_cast<char>((comment.size() + 2) >> 8)) +
+                               std::string(1, static_cast<char>((comment.size() + 2) & 0xFF)) + comment);
+    write_host_file(root + "/comment.jpg", with_comment);
+    ASSERT_EQ(plat_load_sprite(PlatStr("/comment.jpg"), 0), 1);
+    plat_set_clear_colour(0);
+    plat_draw_sprite(0, 0, 0);
+    EXPECT_TRUE(pixel_near(3, 3, rgb(255, 0, 0), 12));
+    EXPECT_TRUE(pixel_near(8, 12, rgb(0, 255, 0), 12));
+    // As many scans as the bound allows load; one more is refused.
+    for (int scans : {plat_max_jpeg_scans, plat_max_jpeg_scans + 1}) {
+        write_host_file(root + "/scans.jpg", hostile::jpeg_progressive_scans(32, 16, scans));
+        plat_error_code = 0;
+        EXPECT_EQ(plat_load_sprite(PlatStr("/scans.jpg"), 1), scans <= plat_max_jpeg_scans ? 1 : 0) << scans;
+        EXPECT_EQ(plat_error_code, scans <= plat_max_jpeg_scans ? 0 : 3) << scans;
+    }
+    float w = 0, h = 0;
+    plat_sprite_size(1, w, h);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 16);
+}
+
+// An uncompressed BMP must hold its rows, or it is refused before anything is
+// allocated; the reader's own leniency about the last row stays.
+TEST_F(Images, AnUncompressedBmpThatDoesNotHoldItsRowsIsRefused) {
+    auto bmp = [](int width, int height, int bits, size_t cut) {
+        const int row = (width * bits + 7) / 8, stride = (row + 3) / 4 * 4;
+        const int colours = bits <= 8 ? 1 << bits : 0;
+        const uint32_t offset = 54 + 4 * colours;
+        std::string out = "BM";
+        auto le = [&](uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        le(offset + stride * height, 4);
+        le(0, 4);
+        le(offset, 4);
+        le(40, 4);
+        le(static_cast<uint32_t>(width), 4);
+        le(static_cast<uint32_t>(height), 4);
+        le(1, 2);
+        le(static_cast<uint32_t>(bits), 2);
+        for (int i = 0; i < 6; ++i) le(0, 4);
+        for (int i = 0; i < colours; ++i) le(i == 0 ? 0x0000FFu : 0xFFFFFFu, 4);
+        out += std::string(static_cast<size_t>(stride * height), '\0');
+        out.resize(out.size() - cut);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        int answer;
+    };
+    const Case cases[] = {
+        {"24-bit, whole", bmp(3, 2, 24, 0), 1},
+        {"24-bit, the last row's padding missing", bmp(3, 2, 24, 3), 0},
+        {"24-bit, a row missing", bmp(3, 2, 24, 12), 0},
+        {"32-bit, a byte missing", bmp(3, 2, 32, 1), 0},
+        {"1-bit, the last row's padding missing", bmp(9, 2, 1, 2), 1},
+        {"1-bit, a pixel of the last row missing", bmp(9, 2, 1, 3), 0},
+        {"32-bit 4096 x 4096 of no pixels", hostile::bmp32_without_pixels(4096, 4096), 0},
+    };
+    for (const Case& c : cases) {
+        write_host_file(root + "/rows.bmp", c.file);
+        EXPECT_EQ(plat_load_sprite(PlatStr("/rows.bmp"), 2), c.answer) << c.what;
+        if (c.answer == 0) continue;
+        // The rows hold zeros: black, or the palette's first colour (blue).
+        plat_set_clear_colour(rgb(0, 90, 0));
+        plat_draw_sprite(2, 40, 40);
+        EXPECT_TRUE(pixel_near(41, 41, std::string(c.what).find("1-bit") == 0 ? rgb(0, 0, 255) : rgb(0, 0, 0))) << c.what;
+    }
 }
 
 TEST_F(Images, AMissingOrBrokenFileSetsErrorThreeAndTheProgramGoesOn) {

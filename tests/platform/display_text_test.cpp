@@ -8,7 +8,22 @@
 
 namespace {
 
-class Text : public DisplayTest {};
+class Text : public DisplayTest {
+  protected:
+    // Loads the font image with magenta as the transparent colour into the
+    // slot and makes it current; its cells are 4 x 4.
+    void load_keyed_font(const std::string& image, int slot) {
+        write_host_file(root + "/font.bmp", image);
+        plat_set_transparent_colour(0xFF00FF);
+        ASSERT_EQ(plat_load_font(PlatStr("/font.bmp"), slot), 1);
+        plat_set_transparent_colour(-1);
+        plat_set_font(slot);
+        float w = 0, h = 0;
+        plat_font_size(w, h);
+        EXPECT_EQ(w, 4);
+        EXPECT_EQ(h, 4);
+    }
+};
 
 // Pixels of the area that are not the background.
 int ink_in(int x0, int y0, int w, int h, int background) {
@@ -73,10 +88,26 @@ TEST_F(Text, KerningGivesEachCharacterTheWidthOfItsInk) {
 
 // A font image of 16 x 16 cells of 4 x 4: "A" (65) is a red 2-column bar,
 // "B" (66) a full green cell, the rest magenta (the transparent colour).
-std::string font_image() {
-    TestImage image{64, 64, {}};
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) image.set(x, y, 255, 0, 255);
+// Cells of 4 x 4 on magenta: A red in its middle two columns, B green. Extra
+// columns and rows beyond the cells are white.
+std::string font_image(int extra_columns = 0, int extra_rows = 0) {
+    TestImage image{64 + extra_columns, 64 + extra_rows, {}};
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (x < 64 && y < 64) {
+                image.set(x, y, 255, 0, 255);
+            } else {
+                image.set(x, y, 255, 255, 255);
+            }
+        }
+    }
+    // With a remainder, the last cell of the first row and the very last cell
+    // are blue.
+    for (int y = 0; y < 4 && (extra_columns > 0 || extra_rows > 0); ++y) {
+        for (int x = 0; x < 4; ++x) {
+            image.set(15 * 4 + x, y, 0, 0, 255);
+            image.set(15 * 4 + x, 15 * 4 + y, 0, 0, 255);
+        }
     }
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
@@ -103,15 +134,7 @@ TEST_F(Text, AFontLoadedIntoSlotZeroBeforeItsFirstUseStays) {
 }
 
 TEST_F(Text, AFontImageBecomesAFontWithTheTransparentColourApplied) {
-    write_host_file(root + "/font.bmp", font_image());
-    plat_set_transparent_colour(0xFF00FF);
-    ASSERT_EQ(plat_load_font(PlatStr("/font.bmp"), 3), 1);
-    plat_set_transparent_colour(-1);
-    plat_set_font(3);
-    float w = 0, h = 0;
-    plat_font_size(w, h);
-    EXPECT_EQ(w, 4);
-    EXPECT_EQ(h, 4);
+    load_keyed_font(font_image(), 3);
     plat_set_clear_colour(rgb(0, 0, 50));
     plat_print_text(PlatStr("AB"), 100, 100, 0);
     EXPECT_TRUE(pixel_near(100, 100, rgb(0, 0, 50))) << "the transparent part of A";
@@ -129,6 +152,22 @@ TEST_F(Text, AFontImageBecomesAFontWithTheTransparentColourApplied) {
     EXPECT_TRUE(pixel_near(103, 100, rgb(0, 255, 0)));
     EXPECT_TRUE(pixel_near(106, 100, rgb(0, 255, 0)));
     EXPECT_TRUE(pixel_near(107, 100, rgb(0, 0, 50)));
+}
+
+// Only whole cells make the font: a remainder of columns and rows is cut off,
+// and every cell keeps its own pixels.
+TEST_F(Text, AFontImageWithColumnsAndRowsBeyondItsCellsKeepsTheWholeCells) {
+    load_keyed_font(font_image(3, 5), 4);
+    plat_set_clear_colour(rgb(0, 0, 50));
+    const char codes[] = {'A', 'B', 15, static_cast<char>(255), 0};
+    plat_print_text(PlatStr(codes), 100, 100, 0);
+    EXPECT_TRUE(pixel_near(101, 101, rgb(255, 0, 0)));
+    EXPECT_TRUE(pixel_near(107, 103, rgb(0, 255, 0)));
+    for (int x = 108; x < 116; ++x) {
+        for (int y = 100; y < 104; ++y) EXPECT_TRUE(pixel_near(x, y, rgb(0, 0, 255))) << x << ", " << y;
+    }
+    EXPECT_TRUE(pixel_near(116, 100, rgb(0, 0, 50)));
+    EXPECT_TRUE(pixel_near(100, 104, rgb(0, 0, 50))) << "a row below the cells";
 }
 
 TEST_F(Text, FontSlotsOutsideZeroToThirtyOneAreErrorSevenAndTheFontStays) {

@@ -1,6 +1,8 @@
 // Small hostile files and device paths: a file of a few bytes that declares a
-// huge picture or sound is refused before it costs time or memory, and no
-// device path, however it is spelt, opens anything outside the device root.
+// huge picture or sound, or a conversion, scans or chunks that would cost far
+// more than its size, is refused before it costs time or memory (or loads
+// without the cost); and no device path, however it is spelt, opens anything
+// outside the device root.
 //
 // Each load is measured in a child process of its own, against a child that
 // loads nothing: the CPU time of the load itself, and the peak resident and
@@ -25,6 +27,7 @@
 #include "app/pixel_sprite.h"
 #include "platform/plat_internal.h"
 #include "support/display_fixture.h"
+#include "support/hostile_files.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -192,20 +195,34 @@ Measured measure_in_child(const std::function<int()>& load) {
     return m;
 }
 
-enum class Loader { sprite, anim, font, sound, pixel_text };
+enum class Loader { sprite, anim, font, sound, pixel_text, file_read };
+
+// Whether a file is refused, as a file that cannot be read, or loaded.
+enum class Outcome { refused, loaded };
 
 struct HostileFile {
     const char* what;
     Loader loader;
     std::string bytes;         // the file (unused for pixel text)
+    Outcome outcome = Outcome::refused;
     bool in_archive = false;   // packed into a resource archive rather than on the file system
     int pixel_width = 0, pixel_height = 0;
+    // Peak growth allowed: a refusal costs next to nothing, a load what its
+    // pixels or samples need (a 2048 x 2048 picture: two copies of 16 MB).
+    long peak_kb = 50 * 1024;
+};
+
+// A file the packer packs small whose unpacked size in the archive's table is
+// then changed: about 64 MiB claimed from a handful of packed bytes.
+struct InflatedEntry {
+    uint32_t unpacked_size;
 };
 
 class HostileFiles : public DisplayTest {
   protected:
-    // Packs the file as the archive's only entry; answers the archive's device path.
-    std::string pack(const std::string& device_name, const std::string& bytes) {
+    // Packs the file as the archive's only entry; answers the archive's device
+    // path. With a claimed size, the entry's unpacked size is replaced by it.
+    std::string pack(const std::string& device_name, const std::string& bytes, uint32_t claimed_size = 0) {
         const std::string loose = root + "/packed-input";
         write_host_file(loose, bytes);
         const std::string archive = root + "/Media/hostile.arc";
@@ -214,32 +231,133 @@ class HostileFiles : public DisplayTest {
                         quoted(loose) + " 2>&1",
                     &status);
         EXPECT_EQ(status, 0) << "the packer failed";
+        if (claimed_size != 0) {
+            std::string packed = read_host_file(archive);
+            // Header of 16 bytes, name length, name, offset, packed size, unpacked size.
+            const size_t field = 16 + 2 + device_name.size() + 8;
+            if (packed.size() < field + 4) {
+                ADD_FAILURE() << "the archive is shorter than its table";
+            } else {
+                for (int i = 0; i < 4; ++i) packed[field + i] = static_cast<char>((claimed_size >> (8 * i)) & 0xFF);
+                write_host_file(archive, packed);
+            }
+        }
         return "\\Media\\hostile.arc";
     }
 };
 
-TEST_F(HostileFiles, AreRefusedQuicklyAndWithLittleMemory) {
+// The address sanitizer keeps a byte of shadow for every eight bytes in use
+// and pads each allocation: its build is allowed that much more.
+long allowed_growth_kb(long kb) {
+#if defined(__SANITIZE_ADDRESS__)
+    return kb + kb / 8 + 4096;
+#else
+    return kb;
+#endif
+}
+
+// The longest sound the program makes is 300,032 samples; the mixer takes 16
+// times that at most (about 109 s at 44100 Hz).
+constexpr uint32_t kLongestSoundFrames = 16 * 300032;
+
+TEST_F(HostileFiles, CostLittleTimeAndMemoryWhetherRefusedOrLoaded) {
+    using hostile::pcm;
+    using hostile::wav;
+    using hostile::wav_data;
+    const hostile::WavFormat alaw{6, 1, 1, 1, 8, 0};
+    const hostile::WavFormat crash_format = pcm(1, 1, 8);
+    const std::string crash_wav = wav(crash_format, wav_data(crash_format, 12174));
+    // 8-bit mono at the lowest rate: as many frames as the longest sound
+    // takes after conversion to 44100 Hz, and a block more.
+    const hostile::WavFormat slowest = pcm(1000, 1, 8);
+    const size_t longest_at_slowest = kLongestSoundFrames * 1000ull / 44100;
+    const hostile::WavFormat ima_slowest = hostile::ima_adpcm(1000, 1, 256);
+    const std::string tone = wav_writer::wav_file(wav_writer::tone(4410, 441.0, 8000)).substr(44);
+    const std::string one_bit_row(1024, '\0');
+    const std::string grey_row(2048 * 4, '\x5a');
+    const long two_copies_of_2048_square = 5 * 2048 * 2048 * 4 / 2 / 1024;  // 2.5 x 16 MB, in kB
     std::vector<HostileFile> cases = {
+        // Pictures of a few bytes declaring more than the sides allow.
         {"BMP declaring 60000 x 60000", Loader::sprite, bmp_declaring(60000, 60000)},
         {"BMP declaring 60000 rows top down", Loader::sprite, bmp_declaring(60000, -60000)},
         {"BMP declaring 8193 x 8193", Loader::anim, bmp_declaring(8193, 8193)},
         {"BMP of the oldest kind declaring 60000 x 60000", Loader::sprite, bmp_core_declaring(60000, 60000)},
         {"BMP declaring 60000 x 60000 as a font", Loader::font, bmp_declaring(60000, 60000)},
-        {"BMP declaring 60000 x 60000 in a resource archive", Loader::sprite, bmp_declaring(60000, 60000), true},
+        {"BMP declaring 60000 x 60000 in a resource archive", Loader::sprite, bmp_declaring(60000, 60000),
+         Outcome::refused, true},
         {"progressive JPEG declaring 65470 x 65293", Loader::sprite, jpeg_declaring(65470, 65293, true)},
         {"progressive JPEG declaring 65470 x 65293 as an animation", Loader::anim, jpeg_declaring(65470, 65293, true)},
         {"JPEG declaring 8200 x 8200", Loader::sprite, jpeg_declaring(8200, 8200, false)},
         {"JPEG declaring 8200 x 8200 as a font", Loader::font, jpeg_declaring(8200, 8200, false)},
-        {"JPEG declaring 8200 x 8200 in a resource archive", Loader::anim, jpeg_declaring(8200, 8200, false), true},
+        {"JPEG declaring 8200 x 8200 in a resource archive", Loader::anim, jpeg_declaring(8200, 8200, false),
+         Outcome::refused, true},
         {"PNG declaring 60000 x 60000", Loader::sprite, png_declaring(60000, 60000)},
         {"PNG declaring 8193 x 1", Loader::font, png_declaring(8193, 1)},
         {"PNG declaring 2^31 - 1 x 2^31 - 1", Loader::anim, png_declaring(0x7FFFFFFF, 0x7FFFFFFF)},
-        {"WAV declaring 4 GB of samples", Loader::sound, wav_declaring(0xFFFFFFF0u)},
-        {"WAV declaring 2 GB of samples", Loader::sound, wav_declaring(0x7FFFFFFFu)},
+        // Within the sides, beyond 4096 x 4096 pixels.
+        {"RLE8 BMP of 64 bytes declaring 8192 x 8192", Loader::sprite, hostile::bmp_rle8(8192, 8192)},
+        {"RLE8 BMP declaring 4097 x 4096", Loader::anim, hostile::bmp_rle8(4097, 4096)},
+        {"RLE8 BMP declaring 8192 x 8192 as a font", Loader::font, hostile::bmp_rle8(8192, 8192)},
+        {"32-bit BMP of 54 bytes declaring 8192 x 8192", Loader::sprite, hostile::bmp32_without_pixels(8192, 8192)},
+        {"32-bit BMP of 54 bytes declaring 2048 x 2048", Loader::sprite, hostile::bmp32_without_pixels(2048, 2048)},
+        {"JPEG of 140 bytes declaring 8192 x 8192", Loader::sprite, jpeg_declaring(8192, 8192, false)},
+        {"JPEG declaring 4096 x 4097 as a font", Loader::font, jpeg_declaring(4096, 4097, false)},
+        {"1-bit PNG of 8 KB, 8192 x 8192", Loader::sprite, hostile::png(8192, 8192, 1, 0, one_bit_row)},
+        {"1-bit PNG of 8 KB, 8192 x 8192, as a font", Loader::font, hostile::png(8192, 8192, 1, 0, one_bit_row)},
+        {"1-bit PNG of 8 KB, 8192 x 8192, in a resource archive", Loader::anim,
+         hostile::png(8192, 8192, 1, 0, one_bit_row), Outcome::refused, true},
+        {"pixel text declaring 23170 x 23170", Loader::pixel_text, "", Outcome::refused, false, 23170, 23170},
+        {"pixel text declaring 8193 x 262000", Loader::pixel_text, "", Outcome::refused, false, 8193, 262000},
+        {"pixel text declaring 8192 x 8192", Loader::pixel_text, "", Outcome::refused, false, 8192, 8192},
+        {"pixel text declaring 4096 x 4097", Loader::pixel_text, "", Outcome::refused, false, 4096, 4097},
+        // Scans by the thousand, each decoded over the whole picture.
+        {"progressive JPEG of 1000 empty scans, 4096 x 4096", Loader::sprite,
+         hostile::jpeg_progressive_scans(4096, 4096, 1000)},
+        {"progressive JPEG of 1000 empty scans, 8192 x 8192", Loader::sprite,
+         hostile::jpeg_progressive_scans(8192, 8192, 1000)},
+        {"progressive JPEG of 101 empty scans, 256 x 256", Loader::sprite,
+         hostile::jpeg_progressive_scans(256, 256, 101)},
+        {"progressive JPEG of 100 empty scans, 256 x 256", Loader::sprite,
+         hostile::jpeg_progressive_scans(256, 256, 100), Outcome::loaded},
+        // Text chunks that the program never reads.
+        {"1 x 1 PNG with 40 compressed text chunks", Loader::sprite,
+         hostile::png(1, 1, 8, 0, "x", hostile::png_text_chunks(40)), Outcome::loaded},
+        {"1 x 1 PNG with 200 compressed text chunks", Loader::sprite,
+         hostile::png(1, 1, 8, 0, "x", hostile::png_text_chunks(200)), Outcome::loaded},
+        // The largest picture a test loads here, with two copies of its pixels at most.
+        {"PNG of 2048 x 2048", Loader::sprite, hostile::png(2048, 2048, 8, 6, grey_row), Outcome::loaded, false, 0, 0,
+         two_copies_of_2048_square},
+        {"PNG of 2048 x 2048 as a font", Loader::font, hostile::png(2048, 2048, 8, 6, grey_row), Outcome::loaded, false,
+         0, 0, two_copies_of_2048_square},
+        // Sounds whose conversion to the mixer's 44100 Hz would explode.
+        {"WAV of 8-bit mono at 1 Hz, 12,174 data bytes", Loader::sound, crash_wav},
+        {"WAV of 8-bit mono at 1 Hz, 12,174 data bytes, in a resource archive", Loader::sound, crash_wav,
+         Outcome::refused, true},
+        {"WAV of 4 KB of 16-bit mono at 1 Hz", Loader::sound, wav(pcm(1, 1, 16), wav_data(pcm(1, 1, 16), 4096))},
+        {"WAV of 4 KB of 16-bit stereo at 2 Hz", Loader::sound, wav(pcm(2, 2, 16), wav_data(pcm(2, 2, 16), 4096))},
+        {"WAV of 4 KB of 8-bit stereo at 100 Hz", Loader::sound, wav(pcm(100, 2, 8), wav_data(pcm(100, 2, 8), 4096))},
+        {"WAV of 4 KB of A-law at 1 Hz", Loader::sound, wav(alaw, wav_data(alaw, 4096))},
+        {"WAV of 1 KB of IMA ADPCM at 1 Hz", Loader::sound,
+         wav(hostile::ima_adpcm(1, 1, 256), wav_data(hostile::ima_adpcm(1, 1, 256), 1024))},
+        {"WAV of 1 KB of MS ADPCM at 1 Hz", Loader::sound,
+         wav(hostile::ms_adpcm(1, 1, 256), wav_data(hostile::ms_adpcm(1, 1, 256), 1024))},
+        {"WAV at 1,000,000 Hz", Loader::sound, wav(pcm(1000000, 1, 16), tone)},
+        {"WAV of 8-bit mono at 1000 Hz, a block longer than the longest sound", Loader::sound,
+         wav(slowest, wav_data(slowest, longest_at_slowest + 256))},
+        {"WAV of IMA ADPCM at 1000 Hz, longer than the longest sound", Loader::sound,
+         wav(ima_slowest, wav_data(ima_slowest, 256 * 240))},
+        {"WAV of 8-bit mono at 1000 Hz, the longest sound", Loader::sound,
+         wav(slowest, wav_data(slowest, longest_at_slowest)), Outcome::loaded, false, 0, 0, 64 * 1024},
+        // Chunks that declare more than the file holds.
         {"WAV whose format chunk declares 4 GB", Loader::sound, wav_declaring(4, 0xFFFFFFF0u)},
-        {"WAV declaring 4 GB of samples in a resource archive", Loader::sound, wav_declaring(0xFFFFFFF0u), true},
-        {"pixel text declaring 23170 x 23170", Loader::pixel_text, "", false, 23170, 23170},
-        {"pixel text declaring 8193 x 262000", Loader::pixel_text, "", false, 8193, 262000},
+        {"WAV declaring 4 GB of samples", Loader::sound, wav_declaring(0xFFFFFFF0u), Outcome::loaded},
+        {"WAV declaring 2 GB of samples", Loader::sound, wav_declaring(0x7FFFFFFFu), Outcome::loaded},
+        {"WAV declaring 4 GB of samples in a resource archive", Loader::sound, wav_declaring(0xFFFFFFF0u),
+         Outcome::loaded, true},
+        {"streamed WAV, RIFF and data lengths 0xFFFFFFFF", Loader::sound,
+         wav(pcm(44100, 1, 16), tone, 0xFFFFFFFFll, 0xFFFFFFFFll), Outcome::loaded},
+        {"WAV whose data chunk declares 3 bytes more than it holds", Loader::sound,
+         wav(pcm(44100, 1, 16), tone, -1, static_cast<int64_t>(tone.size()) + 3), Outcome::loaded},
     };
     // The mixer is open before any child starts, so that no child pays for it.
     plat_sound_init();
@@ -251,6 +369,8 @@ TEST_F(HostileFiles, AreRefusedQuicklyAndWithLittleMemory) {
         // The file lies in the current folder (or in the archive under the same name).
         plat_set_resource_archives(PlatStr(""), PlatStr(""));
         const std::string name = c.loader == Loader::sound ? "hostile.wav" : "hostile.img";
+        std::error_code ignored;
+        std::filesystem::remove(root + "/Media/" + name, ignored);
         if (c.in_archive) {
             const std::string archive = pack("Media/" + name, c.bytes);
             plat_set_resource_archives(PlatStr(archive.c_str()), PlatStr(""));
@@ -271,28 +391,85 @@ TEST_F(HostileFiles, AreRefusedQuicklyAndWithLittleMemory) {
                 case Loader::anim: return plat_load_anim(file, 7, 16, 16);
                 case Loader::font: return plat_load_font(file, 3);
                 case Loader::sound: return plat_load_sound(file, 7, 1);
+                case Loader::file_read: return plat_open_file(0, file, 1);
                 case Loader::pixel_text:
                     plat_data_restore(block);
                     return static_cast<int>(sprite_from_data(7));
             }
             return INT_MIN;
         });
-        ASSERT_TRUE(m.finished) << "the load did not finish within a minute";
-        std::printf("%-58s %7.3f ms CPU, peak %+7ld kB resident, %+7ld kB address space\n", c.what, m.load_cpu_ms,
+        if (!m.finished) {
+            ADD_FAILURE() << "the load did not finish within a minute, or the child crashed";
+            continue;
+        }
+        std::printf("%-72s %8.1f ms CPU, peak %+8ld kB resident, %+8ld kB address space\n", c.what, m.load_cpu_ms,
                     m.peak_resident_kb - empty.peak_resident_kb, m.peak_address_space_kb - empty.peak_address_space_kb);
         if (c.loader == Loader::pixel_text) {
             EXPECT_EQ(m.answer, -1);
             EXPECT_EQ(m.error_code, 0) << "the decoder sets no error code";
+        } else if (c.outcome == Outcome::loaded) {
+            EXPECT_EQ(m.answer, 1) << "the file was refused";
+            EXPECT_EQ(m.error_code, 0);
         } else {
             EXPECT_EQ(m.answer, 0) << "the file was loaded";
-            // Images, fonts and animations set the error of an unreadable
-            // file; a sound that cannot be loaded sets none.
+            // Images, fonts, animations and file channels set the error of an
+            // unreadable file; a sound that cannot be loaded sets none.
             EXPECT_EQ(m.error_code, c.loader == Loader::sound ? 0 : 3);
         }
-        EXPECT_LT(m.load_cpu_ms, 100.0);
-        EXPECT_LT(m.peak_resident_kb - empty.peak_resident_kb, 50 * 1024) << "peak resident memory above an empty run";
-        EXPECT_LT(m.peak_address_space_kb - empty.peak_address_space_kb, 50 * 1024)
+        EXPECT_LT(m.load_cpu_ms, c.outcome == Outcome::refused ? 100.0 : 1000.0);
+        EXPECT_LT(m.peak_resident_kb - empty.peak_resident_kb, allowed_growth_kb(c.peak_kb))
+            << "peak resident memory above an empty run";
+        EXPECT_LT(m.peak_address_space_kb - empty.peak_address_space_kb, allowed_growth_kb(c.peak_kb))
             << "peak address space above an empty run";
+    }
+    plat_set_resource_archives(PlatStr(""), PlatStr(""));
+    plat_test_sound_shutdown();
+}
+
+// An archive entry whose table claims what its packed bytes cannot unpack to
+// is refused with the table: no look-up allocates the size it claims.
+TEST_F(HostileFiles, AnArchiveEntryClaimingMoreThanItsPackedBytesCanHoldIsRefusedCheaply) {
+    const std::string bytes = "x";
+    struct Case {
+        const char* what;
+        Loader loader;
+        uint32_t claimed;
+    };
+    const Case cases[] = {
+        {"5 packed bytes claiming 64 MiB, read through a file channel", Loader::file_read, 64u << 20},
+        {"5 packed bytes claiming 64 MiB, as a sprite", Loader::sprite, 64u << 20},
+        {"5 packed bytes claiming 16 MiB, as a sound", Loader::sound, 16u << 20},
+    };
+    plat_sound_init();
+    const Measured empty = measure_in_child([] { return 0; });
+    ASSERT_TRUE(empty.finished);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string archive = pack("Media/entry", bytes, c.claimed);
+        plat_set_resource_archives(PlatStr(archive.c_str()), PlatStr(""));
+        plat_set_current_dir(PlatStr("\\Media"));
+        const Measured m = measure_in_child([&] {
+            int answer = 0;
+            // Every look-up pays: ten of them.
+            for (int i = 0; i < 10; ++i) {
+                switch (c.loader) {
+                    case Loader::file_read:
+                        answer += plat_open_file(0, PlatStr("entry"), 1);
+                        plat_close_file(0);
+                        break;
+                    case Loader::sprite: answer += plat_load_sprite(PlatStr("entry"), 7); break;
+                    default: answer += plat_load_sound(PlatStr("entry"), 7, 1); break;
+                }
+            }
+            return answer;
+        });
+        ASSERT_TRUE(m.finished);
+        std::printf("%-72s %8.1f ms CPU, peak %+8ld kB resident\n", c.what, m.load_cpu_ms,
+                    m.peak_resident_kb - empty.peak_resident_kb);
+        EXPECT_EQ(m.answer, 0) << "the entry was found";
+        EXPECT_LT(m.load_cpu_ms, 100.0);
+        EXPECT_LT(m.peak_resident_kb - empty.peak_resident_kb, 8 * 1024);
+        EXPECT_LT(m.peak_address_space_kb - empty.peak_address_space_kb, 8 * 1024);
     }
     plat_set_resource_archives(PlatStr(""), PlatStr(""));
     plat_test_sound_shutdown();
@@ -320,6 +497,76 @@ TEST_F(HostileFiles, TheLargestAllowedSideStillLoads) {
     plat_data_restore(block);
     EXPECT_EQ(sprite_from_data(10), 10.0f);
     EXPECT_EQ(block.read_position, 4);
+}
+
+// Every reader still takes a picture of the most pixels allowed, and refuses
+// one of a row or a column more.
+TEST_F(HostileFiles, TheLargestAllowedPixelCountStillLoadsInEveryReader) {
+    const std::string one_bit_row(512, '\x0f');
+    struct Case {
+        const char* what;
+        Loader loader;
+        int width, height;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"1-bit PNG", Loader::sprite, 4096, 4096, hostile::png(4096, 4096, 1, 0, one_bit_row)},
+        {"RLE8 BMP", Loader::anim, 4096, 4096, hostile::bmp_rle8(4096, 4096)},
+        {"JPEG", Loader::sprite, 4096, 4096, jpeg_declaring(4096, 4096, false)},
+        {"font from a 1-bit PNG", Loader::font, 4096, 4096, hostile::png(4096, 4096, 1, 0, one_bit_row)},
+        {"1-bit PNG of a column more", Loader::sprite, 4097, 4096, hostile::png(4097, 4096, 1, 0, one_bit_row + '\0')},
+        {"RLE8 BMP of a row more", Loader::anim, 4096, 4097, hostile::bmp_rle8(4096, 4097)},
+        {"JPEG of a column more", Loader::font, 4097, 4096, jpeg_declaring(4097, 4096, false)},
+        {"pixel text", Loader::pixel_text, 4096, 4096, ""},
+        {"pixel text of a row more", Loader::pixel_text, 4096, 4097, ""},
+    };
+    // The pixel text fills its picture with runs of 65535 pixels and one of 256.
+    std::string runs;
+    for (int i = 0; i < 256; ++i) runs += "*FFFF0000FF00";
+    runs += "*01000000FF00";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool allowed = static_cast<long long>(c.width) * c.height <= plat_max_sprite_pixels;
+        write_host_file(root + "/Media/large.img", c.bytes);
+        plat_error_code = 0;
+        int answer = 0;
+        switch (c.loader) {
+            case Loader::sprite: answer = plat_load_sprite(PlatStr("\\Media\\large.img"), 9); break;
+            case Loader::anim: answer = plat_load_anim(PlatStr("\\Media\\large.img"), 9, 64, 64); break;
+            case Loader::font: answer = plat_load_font(PlatStr("\\Media\\large.img"), 5); break;
+            default: {
+                const data_item items[] = {{static_cast<float>(c.width), nullptr},
+                                           {static_cast<float>(c.height), nullptr},
+                                           {0.0f, runs.c_str()},
+                                           {0.0f, "--------"},
+                                           {0.0f, nullptr}};
+                data_block block{items, 4, 0};
+                plat_data_restore(block);
+                answer = sprite_from_data(9) == 9.0f ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(answer, allowed ? 1 : 0);
+        if (c.loader == Loader::font) {
+            plat_set_font(5);
+            float w = 0, h = 0;
+            plat_font_size(w, h);
+            if (allowed) {
+                EXPECT_EQ(w, 256);
+            }
+            plat_set_font(0);
+        } else if (allowed) {
+            float w = 0, h = 0;
+            plat_sprite_size(9, w, h);
+            EXPECT_EQ(w, c.width);
+            EXPECT_EQ(h, c.height);
+        }
+        plat_load_sprite(PlatStr("\\Media\\missing.img"), 9);
+    }
+    // A sprite from pixels of the program's own array, a row more than allowed.
+    PlatArr<int> pixels;
+    pixels.dim(4096 * 4097);
+    EXPECT_EQ(plat_sprite_from_pixels(pixels, 11, 4096, 4096), 1);
+    EXPECT_EQ(plat_sprite_from_pixels(pixels, 12, 4096, 4097), 0);
 }
 
 // --- hostile input scripts ----------------------------------------------------

@@ -301,6 +301,9 @@ TEST_F(ArchiveFiles, DamagedHeadersAndTablesHoldNothing) {
         {"packed size beyond the end", kPackedField, packed + 1, all},
         {"packed size that wraps", kPackedField, 0xFFFFFFFFu, all},
         {"unpacked size above the limit", kUnpackedField, 0xFFFFFFFFu, all},
+        // LZO1X makes at most 255 bytes of a byte.
+        {"unpacked size beyond what the packed bytes can hold", kUnpackedField, packed * 256 + 1, all},
+        {"unpacked size of 64 MiB from the packed bytes", kUnpackedField, 64u << 20, all},
         {"data cut short", all, 0, good.size() - 1},
         {"data cut off", all, 0, kData},
     };
@@ -357,6 +360,24 @@ TEST_F(ArchiveFiles, DamagedEntriesAreNotFound) {
     std::string garbage = good;
     for (size_t i = kData; i < garbage.size(); ++i) garbage[i] = static_cast<char>(0xF0 + (i % 16));
     expect_not_found(garbage, "data of garbage");
+}
+
+// The most repetitive entry of the largest size packs to about 1 : 225, which
+// the table takes for an entry that can be: it comes back whole.
+TEST_F(ArchiveFiles, TheMostRepetitiveEntryOfTheLargestSizeComesBack) {
+    std::string zeros(64u << 20, '\0');
+    zeros[zeros.size() - 1] = 'z';
+    make_archive("/zeros.arc", {{"Media/big.bin", zeros}});
+    zeros.clear();
+    zeros.shrink_to_fit();
+    const std::string archive = read_host_file(host_path("/zeros.arc"));
+    ASSERT_EQ(get32(archive, kUnpackedField), 64u << 20);
+    EXPECT_LT(get32(archive, kPackedField), (64u << 20) / 200) << "the packer packs zeros hardly at all";
+    plat_set_resource_archives(PlatStr("/zeros.arc"), PlatStr(""));
+    // Found only when it unpacks to its size and checksum.
+    ASSERT_EQ(plat_open_file(3, PlatStr("/Media/big.bin"), 1), 1);
+    EXPECT_EQ(plat_read_u8(3), 0);
+    plat_close_file(3);
 }
 
 TEST_F(ArchiveFiles, RandomDamageNeverReadsWrongBytes) {

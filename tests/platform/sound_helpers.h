@@ -143,6 +143,14 @@ class SoundTest : public DeviceTest {
         write_host_file(host_path(device_path), sound_test::wav_file(samples));
     }
     int load(const char* device_path, int sound) { return plat_load_sound(PlatStr(device_path), sound, 1); }
+    // sox converts the host file into "/My Documents/" + name with the
+    // options; answers what sox said when it failed, "" when it did not.
+    std::string sox_convert(const std::string& from, const char* name, const char* options) {
+        int status = -1;
+        const std::string out = host_path((std::string("/My Documents/") + name).c_str());
+        const std::string said = run_command("sox '" + from + "' " + options + " '" + out + "' 2>&1", &status);
+        return status == 0 ? "" : said + " (status " + std::to_string(status) + ")";
+    }
 
     // Closes the device, which finishes the recording, and reads it back.
     sound_test::WavContents finish_recording() {

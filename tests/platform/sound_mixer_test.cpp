@@ -241,12 +241,7 @@ TEST_F(SoundTest, WaveFilesOfOtherRatesSizesAndChannelsPlayAtTheirOwnLength) {
         const char* sox_options;
     };
     const Variant variants[] = {{"half_rate.wav", "-r 22050"}, {"eight_bit.wav", "-b 8"}, {"stereo.wav", "-c 2"}};
-    for (const Variant& v : variants) {
-        int status = -1;
-        const std::string out = host_path((std::string("/My Documents/") + v.name).c_str());
-        const std::string said = run_command("sox '" + base + "' " + v.sox_options + " '" + out + "' 2>&1", &status);
-        ASSERT_EQ(status, 0) << v.name << ": " << said;
-    }
+    for (const Variant& v : variants) ASSERT_EQ(sox_convert(base, v.name, v.sox_options), "") << v.name;
     plat_sound_init();
     for (size_t i = 0; i < 3; ++i) {
         const std::string path = std::string("/My Documents/") + variants[i].name;

@@ -21,6 +21,9 @@ namespace {
 
 constexpr size_t kMaxNameLength = 512;
 constexpr size_t kMaxUnpackedSize = 64u * 1024u * 1024u;
+// The platform takes an entry claiming more than this many times its packed
+// size for a damaged one.
+constexpr size_t kMaxExpansion = 256;
 
 struct Entry {
     std::string name;
@@ -71,6 +74,9 @@ bool pack(const std::string& name, const std::vector<unsigned char>& bytes, Entr
         return false;
     }
     entry.packed.resize(packed_size);
+    // LZO1X-1 reaches about 225 : 1 on the most repetitive input; an entry the
+    // platform would refuse is never written.
+    if (bytes.size() > kMaxExpansion * packed_size) return false;
     entry.name = name;
     for (char& c : entry.name) {
         if (c == '\\') c = '/';
