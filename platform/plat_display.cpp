@@ -405,8 +405,9 @@ void plat_global_init(void*, int, const char* app_name) {
 namespace {
 
 // While the window is minimised or has lost the focus the program is held
-// here, inside the frame, looking every 100 ms whether the window is back.
-// The hold begins and ends in this routine alone.
+// here, inside the frame, looking every 100 ms whether the window is back
+// (its input meanwhile is dropped, plat_input.cpp). The hold begins and ends
+// in this routine alone.
 void hold_while_inactive() {
     while (display.open && input_window_inactive()) {
         sleep_ms(kInactivePollMs);
@@ -421,6 +422,7 @@ void hold_while_inactive() {
         }
         input_dispatch_for_frame(frames_presented);
         if (!display.open) break;
+        input_look_for_focus();
         // The back buffer still holds the frame last presented: the next
         // frame's clear waits for its first drawing.
         if (input_take_exposed()) present_back_buffer(false);

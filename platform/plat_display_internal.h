@@ -225,6 +225,9 @@ void input_reset();
 bool input_take_escape_request();
 // The window is minimised or has lost the focus.
 bool input_window_inactive();
+// While the window is held for the lost focus alone: asks the window system
+// whether the window has the focus again, and ends that hold when it has.
+void input_look_for_focus();
 // Part of the window was exposed since the last call (clears): what it shows
 // must be painted again.
 bool input_take_exposed();
@@ -278,3 +281,6 @@ void window_watch(SDL_Window* window);
 void window_system_event(const SDL_Event& e);
 // The window has been destroyed from outside.
 bool window_destroyed();
+// The window is viewable and the keyboard's input goes to it, whoever gave it
+// the focus (SDL does not tell every way); false without an X window.
+bool window_has_focus();

@@ -1,5 +1,5 @@
 // The desktop window's dealings with the window system: the scale it opens at,
-// and its destruction by another program.
+// whether it has the keyboard focus, and its destruction by another program.
 //
 // On X a program may destroy any window (xdotool windowclose, XDestroyWindow).
 // SDL then keeps sending requests for the vanished window, and Xlib's default
@@ -23,17 +23,45 @@ namespace {
 
 XErrorHandler earlier_handler = nullptr;
 bool handler_installed = false;
+Display* connection = nullptr;
 ::Window watched = 0;
 bool destroyed = false;
 
-int on_x_error(Display* connection, XErrorEvent* error) {
+int on_x_error(Display* display, XErrorEvent* error) {
     const bool gone_error = error->error_code == BadWindow || error->error_code == BadDrawable;
     const bool about_the_window = watched != 0 && error->resourceid == watched && gone_error;
     if (about_the_window || destroyed) {
         destroyed = true;
         return 0;
     }
-    return earlier_handler != nullptr ? earlier_handler(connection, error) : 0;
+    return earlier_handler != nullptr ? earlier_handler(display, error) : 0;
+}
+
+// The window's X window, or 0 when it has none (another video driver).
+::Window x_window_of(SDL_Window* window, Display** display) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    *display = info.info.x11.display;
+    return info.info.x11.window;
+}
+
+::Window parent_of(::Window window) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection, window, &root, &parent, &children, &count) == 0) return 0;
+    if (children != nullptr) XFree(children);
+    return parent == root ? 0 : parent;
+}
+
+// Whether `window` is `ancestor` or lies inside it.
+bool within(::Window window, ::Window ancestor) {
+    for (int depth = 0; window != 0 && depth < 64; ++depth) {
+        if (window == ancestor) return true;
+        window = parent_of(window);
+    }
+    return false;
 }
 
 }  // namespace
@@ -63,14 +91,11 @@ void window_prepare_watch() {
 
 void window_watch(SDL_Window* window) {
     watched = 0;
+    connection = nullptr;
     destroyed = false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !handler_installed || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-        info.subsystem != SDL_SYSWM_X11) {
-        return;
-    }
-    watched = info.info.x11.window;
+    if (!handler_installed) return;
+    watched = x_window_of(window, &connection);
+    if (watched == 0) return;
     // SDL passes on the window system's own messages only when asked: the
     // DestroyNotify is among them.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -83,3 +108,27 @@ void window_system_event(const SDL_Event& e) {
 }
 
 bool window_destroyed() { return destroyed; }
+
+bool window_has_focus() {
+    if (watched == 0 || destroyed) return false;
+    XWindowAttributes state;
+    if (XGetWindowAttributes(connection, watched, &state) == 0 || state.map_state != IsViewable) return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    if (focus == None) return false;
+    if (focus != PointerRoot) return within(focus, watched);
+    // The keys go to the window under the pointer: focus follows the mouse,
+    // as on a server left without a window manager.
+    ::Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned buttons = 0;
+    if (XQueryPointer(connection, state.root, &root, &child, &root_x, &root_y, &x, &y, &buttons) == 0) return false;
+    while (child != 0) {
+        if (child == watched) return true;
+        ::Window inner = 0;
+        if (XQueryPointer(connection, child, &root, &inner, &root_x, &root_y, &x, &y, &buttons) == 0) return false;
+        child = inner;
+    }
+    return false;
+}

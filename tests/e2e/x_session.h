@@ -43,6 +43,26 @@ class XServer {
     XConnection connection_ = nullptr;
 };
 
+// A window manager (openbox) on the X server, managing its windows until it
+// is killed or the object goes.
+class WindowManager {
+  public:
+    explicit WindowManager(const XServer& x);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Whether it runs and manages the screen (problem() tells why not).
+    bool ok() const { return pid_ > 0 && problem_.empty(); }
+    const std::string& problem() const { return problem_; }
+    // Ends it at once (SIGKILL), as a crash does, and waits for its end.
+    void kill();
+
+  private:
+    pid_t pid_ = -1;
+    std::string problem_;
+};
+
 // The program on the X server, with the platform's options (an option that
 // begins with "@/" names a file in the run's own folder); its output goes to
 // files until it ends.
@@ -90,6 +110,8 @@ struct Size {
     int width = 0, height = 0;
 };
 Size window_size(XConnection x, XWindowId window);
+// Whether the window and all above it are mapped.
+bool window_viewable(XConnection x, XWindowId window);
 
 // What the screen shows where the window is, as RGB pixels: the window's own
 // pixels and whatever lies over them.
