@@ -121,8 +121,10 @@ std::string open_display(bool headless, const char* title, int scale) {
     const int h = display.height;
     if (!headless) scale = window_fit_scale(w, h, scale, plat_options.window_scale_asked);
     // Shown even headless: SDL draws nothing for a hidden window's renderer.
-    display.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      w * scale, h * scale, 0);
+    const char* name = title != nullptr ? title : "";
+    display.window = headless ? SDL_CreateWindow(name, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w * scale,
+                                                 h * scale, 0)
+                              : window_open(name, w * scale, h * scale);
     if (display.window == nullptr) {
         std::string problem = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -271,6 +271,9 @@ int display_frames_presented();
 // to `scale` at which it fits the usable area of the display, at least 1. An
 // asked scale that is lowered is said on standard error.
 int window_fit_scale(int width, int height, int scale, bool asked);
+// A desktop window of the title and size, shown where the window manager
+// places it; null when SDL cannot make it.
+SDL_Window* window_open(const char* title, int width, int height);
 // Before SDL's video starts: lets the platform learn that another program
 // destroyed the window, instead of the window system's library ending the
 // process at the first failed request.

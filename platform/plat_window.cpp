@@ -1,5 +1,6 @@
-// The desktop window's dealings with the window system: the scale it opens at,
-// whether it has the keyboard focus, and its destruction by another program.
+// The desktop window's dealings with the window system: where and at what
+// scale it opens, whether it has the keyboard focus, and its destruction by
+// another program.
 //
 // On X a program may destroy any window (xdotool windowclose, XDestroyWindow).
 // SDL then keeps sending requests for the vanished window, and Xlib's default
@@ -13,6 +14,7 @@
 // errors go on to the handler that was there before.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 
@@ -78,6 +80,30 @@ int window_fit_scale(int width, int height, int scale, bool asked) {
                      scale, width * scale, height * scale, usable.w, usable.h, fit);
     }
     return fit;
+}
+
+SDL_Window* window_open(const char* title, int width, int height) {
+    // SDL tells the window manager to put a window where SDL would, centred
+    // on the screen, even when it was not told where: two boards would then
+    // open exactly over each other. Made hidden, the window loses that
+    // position from its size hints before it is shown, and the window manager
+    // places it as any new window.
+    SDL_Window* window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_HIDDEN);
+    if (window == nullptr) return nullptr;
+    Display* display = nullptr;
+    const ::Window x = x_window_of(window, &display);
+    if (x != 0) {
+        XSizeHints* hints = XAllocSizeHints();
+        long supplied = 0;
+        if (hints != nullptr && XGetWMNormalHints(display, x, hints, &supplied) != 0) {
+            hints->flags &= ~(USPosition | PPosition);
+            XSetWMNormalHints(display, x, hints);
+        }
+        if (hints != nullptr) XFree(hints);
+    }
+    SDL_ShowWindow(window);
+    return window;
 }
 
 void window_prepare_watch() {

@@ -223,6 +223,13 @@ Size window_size(Display* x, ::Window window) {
     return {a.width, a.height};
 }
 
+Place window_place(XConnection x, XWindowId window) {
+    Place place;
+    ::Window child;
+    ::XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &place.x, &place.y, &child);
+    return place;
+}
+
 bool window_viewable(XConnection x, XWindowId window) {
     XWindowAttributes a;
     return ::XGetWindowAttributes(x, window, &a) != 0 && a.map_state == IsViewable;

@@ -110,6 +110,12 @@ struct Size {
     int width = 0, height = 0;
 };
 Size window_size(XConnection x, XWindowId window);
+// Where the window's top left corner is on the screen.
+struct Place {
+    int x = 0, y = 0;
+    friend bool operator==(const Place&, const Place&) = default;
+};
+Place window_place(XConnection x, XWindowId window);
 // Whether the window and all above it are mapped.
 bool window_viewable(XConnection x, XWindowId window);
 

@@ -1,7 +1,7 @@
 // The real program on a desktop with a window manager (openbox) and after the
-// window manager has gone: a board that has lost the focus to nobody and is
-// brought back by a click or by the keys reaching it again, and the input
-// that came while it was held.
+// window manager has gone: where windows open, a board that has lost the
+// focus to nobody and is brought back by a click or by the keys reaching it
+// again, and the input that came while it was held.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,6 +25,23 @@ class XWindowManager : public XWindow {
     }
     std::unique_ptr<WindowManager> manager_;
 };
+
+TEST_F(XWindowManager, TwoBoardsOpenWhereTheWindowManagerPlacesThemNotOverEachOther) {
+    start_managed({});
+    if (HasFatalFailure()) return;
+    XProgram second(*x_, {});
+    const XWindowId other = second.wait_for_window(60);
+    ASSERT_NE(other, 0u) << second.finish(0).err;
+    // The window manager places a window before it shows it.
+    ASSERT_TRUE(wait_until(30, [&] { return window_viewable(x_->connection(), other); }));
+    const Place first_place = window_place(x_->connection(), window_);
+    EXPECT_FALSE(window_place(x_->connection(), other) == first_place)
+        << "both at " << first_place.x << ", " << first_place.y;
+    ask_to_close(x_->connection(), other);
+    EXPECT_EQ(second.finish(30).status, 0);
+    ask_to_close(x_->connection(), window_);
+    expect_orderly_end(program_->finish(30));
+}
 
 TEST_F(XWindowManager, WithTheWindowManagerKilledAClickOnASoundingButtonIsHeard) {
     const int loud = loudest_slot(14);
