@@ -57,6 +57,13 @@ bool have_desktop_display() {
 
 void release_display() {
     if (!display.open) return;
+    if (window_system_lost()) {
+        // Any word to the lost window system would come back as its loss
+        // again: SDL's window, renderer and textures are left as they are,
+        // for the process is ending.
+        display.renderer = nullptr;
+        display.window = nullptr;
+    }
     draw_reset_all();
     fonts_reset_all();
     script_clear();
@@ -68,6 +75,7 @@ void release_display() {
     display.window = nullptr;
     display.open = false;
     if (TTF_WasInit() > 0) TTF_Quit();
+    if (window_system_lost()) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }

@@ -276,7 +276,8 @@ int window_fit_scale(int width, int height, int scale, bool asked);
 SDL_Window* window_open(const char* title, int width, int height);
 // Before SDL's video starts: lets the platform learn that another program
 // destroyed the window, instead of the window system's library ending the
-// process at the first failed request.
+// process at the first failed request, and ends the program the orderly way
+// when the connection to the window system is lost.
 void window_prepare_watch();
 // Watches a newly opened desktop window for that.
 void window_watch(SDL_Window* window);
@@ -284,6 +285,8 @@ void window_watch(SDL_Window* window);
 void window_system_event(const SDL_Event& e);
 // The window has been destroyed from outside.
 bool window_destroyed();
+// The connection to the window system is lost: the end must not speak to it.
+bool window_system_lost();
 // The window is viewable and the keyboard's input goes to it, whoever gave it
 // the focus (SDL does not tell every way); false without an X window.
 bool window_has_focus();

@@ -1,6 +1,6 @@
 // The desktop window's dealings with the window system: where and at what
-// scale it opens, whether it has the keyboard focus, and its destruction by
-// another program.
+// scale it opens, whether it has the keyboard focus, its destruction by
+// another program, and the loss of the connection to the X server.
 //
 // On X a program may destroy any window (xdotool windowclose, XDestroyWindow).
 // SDL then keeps sending requests for the vanished window, and Xlib's default
@@ -12,14 +12,24 @@
 // window, and every error once it is gone, are dropped: the end still has to
 // release SDL's window and renderer, whose requests fail the same way. Other
 // errors go on to the handler that was there before.
+//
+// A program may also close the whole connection (xkill and xdotool windowkill
+// have the server drop it), or the server may stop. Xlib then calls its
+// connection-lost handler at the first request or read that fails, and ends
+// the process with status 1 if that handler returns. The platform's handler
+// ends the program the orderly way there and then, as a close does; from then
+// on nothing may speak to the server again (window_system_lost), or Xlib would
+// call the handler once more.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "plat.h"
 #include "plat_display_internal.h"
+#include "plat_internal.h"
 
 namespace {
 
@@ -28,6 +38,7 @@ bool handler_installed = false;
 Display* connection = nullptr;
 ::Window watched = 0;
 bool destroyed = false;
+bool lost = false;
 
 int on_x_error(Display* display, XErrorEvent* error) {
     const bool gone_error = error->error_code == BadWindow || error->error_code == BadDrawable;
@@ -37,6 +48,17 @@ int on_x_error(Display* display, XErrorEvent* error) {
         return 0;
     }
     return earlier_handler != nullptr ? earlier_handler(display, error) : 0;
+}
+
+int on_connection_lost(Display*) {
+    lost = true;
+    plat_end_program();
+    // The end was already under way when the connection went, and what is
+    // left of it would only speak to the server again: the files are closed
+    // and the process ends as the end would have ended it.
+    plat_close_all_file_channels();
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 // The window's X window, or 0 when it has none (another video driver).
@@ -108,10 +130,11 @@ SDL_Window* window_open(const char* title, int width, int height) {
 
 void window_prepare_watch() {
     if (handler_installed) return;
-    // XSetErrorHandler is process-wide and needs no connection. Installed
-    // before SDL's video starts, it stays behind SDL's own handler, which
+    // Both handlers are process-wide and need no connection. Installed before
+    // SDL's video starts, the error handler stays behind SDL's own, which
     // passes every error on to the handler it found.
     earlier_handler = XSetErrorHandler(&on_x_error);
+    XSetIOErrorHandler(&on_connection_lost);
     handler_installed = true;
 }
 
@@ -135,8 +158,10 @@ void window_system_event(const SDL_Event& e) {
 
 bool window_destroyed() { return destroyed; }
 
+bool window_system_lost() { return lost; }
+
 bool window_has_focus() {
-    if (watched == 0 || destroyed) return false;
+    if (watched == 0 || destroyed || lost) return false;
     XWindowAttributes state;
     if (XGetWindowAttributes(connection, watched, &state) == 0 || state.map_state != IsViewable) return false;
     ::Window focus = 0;

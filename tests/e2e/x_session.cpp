@@ -45,6 +45,12 @@ int XServer::xdotool(const std::string& arguments) const {
     return status;
 }
 
+void XServer::stop() {
+    if (connection_ != nullptr) ::XCloseDisplay(connection_);
+    connection_ = nullptr;
+    server_.stop();
+}
+
 WindowManager::WindowManager(const XServer& x) {
     pid_ = ::fork();
     if (pid_ == 0) {

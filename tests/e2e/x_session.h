@@ -36,6 +36,8 @@ class XServer {
 
     // Runs xdotool on this display; answers its exit status.
     int xdotool(const std::string& arguments) const;
+    // Ends the server under the programs on it, as a session's end does.
+    void stop();
 
   private:
     XvfbServer server_;

@@ -1,7 +1,8 @@
 // The real program in a real X window (Xvfb), driven as a user and the
 // desktop drive it: quick clicks from xdotool, the window manager's close, a
-// window destroyed by another program, a window uncovered while the program
-// is held, and the scale the window opens at on small and large screens.
+// window destroyed by another program, the connection lost, a window
+// uncovered while the program is held, and the scale the window opens at on
+// small and large screens.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,7 +44,7 @@ TEST_F(XWindow, AQuickClickOnABoardButtonPlaysItsSound) {
     EXPECT_EQ(sound::first_sound(heard.samples), survey[loud].first_sound) << "the slot's own sound";
 }
 
-TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgramInTheOrderlyWay) {
+TEST_F(XWindow, QuickClicksTheWindowManagersCloseADestroyedWindowAndALostConnectionEndTheProgramInTheOrderlyWay) {
     struct Case {
         const char* name;
         std::function<void(XWindow&)> act;
@@ -61,6 +62,10 @@ TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgra
              EXPECT_EQ(t.x_->xdotool("windowunmap --sync " + std::to_string(t.window_)), 0);
              EXPECT_EQ(t.x_->xdotool("windowclose " + std::to_string(t.window_)), 0);
          }},
+        // The server drops the program's connection (as xkill does too).
+        {"the window killed by another program",
+         [](XWindow& t) { EXPECT_EQ(t.x_->xdotool("windowkill " + std::to_string(t.window_)), 0); }},
+        {"the X server stopping", [](XWindow& t) { t.x_->stop(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
