@@ -55,8 +55,22 @@ bool have_desktop_display() {
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
+// A change of the window's size gives it new, empty pixels (SDL's software
+// renderer draws into a new window surface), even when a resize away and back
+// leaves the size as it was: the kept window pixels are forgotten. Watched as
+// SDL makes the event, before it waits in the queue, so that no presentation
+// comes in between.
+int on_window_event(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT &&
+        (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e->window.event == SDL_WINDOWEVENT_RESIZED)) {
+        frame_forget_window();
+    }
+    return 0;
+}
+
 void release_display() {
     if (!display.open) return;
+    SDL_DelEventWatch(&on_window_event, nullptr);
     if (window_system_lost()) {
         // Any word to the lost window system would come back as its loss
         // again: SDL's window, renderer and textures are left as they are,
@@ -166,6 +180,7 @@ std::string open_display(bool headless, const char* title, int scale) {
     }
     display.back_buffer = std::make_shared<PlatTexture>(back, w, h);
     if (!headless) window_watch(display.window);
+    SDL_AddEventWatch(&on_window_event, nullptr);
     display.headless = headless;
     display.open = true;
     window_scale = scale;

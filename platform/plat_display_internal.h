@@ -148,6 +148,8 @@ bool frame_finish();
 // Otherwise the caller copies the back buffer into the window, and the window
 // counts as holding that frame from then on.
 bool frame_window_holds(bool frame_kept, int out_w, int out_h, bool close_box);
+// The window's pixels are no longer those last copied there (its size changed).
+void frame_forget_window();
 // Starts the next frame: the back buffer cleared in the colour 0x00BBGGRR.
 void frame_begin(int clear_colour);
 // Forgets every list (the display closes or starts afresh).

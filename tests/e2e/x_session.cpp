@@ -241,6 +241,12 @@ bool window_viewable(XConnection x, XWindowId window) {
     return ::XGetWindowAttributes(x, window, &a) != 0 && a.map_state == IsViewable;
 }
 
+void resize_away_and_back(XConnection x, XWindowId window, Size away, Size back) {
+    ::XResizeWindow(x, window, static_cast<unsigned>(away.width), static_cast<unsigned>(away.height));
+    ::XResizeWindow(x, window, static_cast<unsigned>(back.width), static_cast<unsigned>(back.height));
+    ::XSync(x, False);
+}
+
 RgbPicture screen_picture(XConnection x, XWindowId window) {
     RgbPicture picture;
     const Size size = window_size(x, window);

@@ -120,6 +120,9 @@ struct Place {
 Place window_place(XConnection x, XWindowId window);
 // Whether the window and all above it are mapped.
 bool window_viewable(XConnection x, XWindowId window);
+// Resizes the window to `away` and at once back to `back`, both requests
+// reaching the server before the program can draw in between.
+void resize_away_and_back(XConnection x, XWindowId window, Size away, Size back);
 
 // What the screen shows where the window is, as RGB pixels: the window's own
 // pixels and whatever lies over them.

@@ -1,8 +1,8 @@
 // The real program in a real X window (Xvfb), driven as a user and the
 // desktop drive it: quick clicks from xdotool, the window manager's close, a
 // window destroyed by another program, the connection lost, a window
-// uncovered while the program is held, and the scale the window opens at on
-// small and large screens.
+// uncovered while the program is held, a resize away and back, and the scale
+// the window opens at on small and large screens.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -99,6 +99,21 @@ TEST_F(XWindow, AWindowUncoveredWhileTheProgramIsHeldShowsTheBoardAgain) {
     EXPECT_EQ(left, 0) << left << " pixels differ from the board";
     EXPECT_EQ(newest_frame(), held_at) << "still held";
 
+    ask_to_close(x_->connection(), window_);
+    expect_orderly_end(program_->finish(30));
+}
+
+TEST_F(XWindow, AResizeAwayAndBackWithinAFrameLeavesTheWindowShowingTheBoard) {
+    const RgbPicture board = start_with_frame_clock();
+    if (HasFailure()) return;
+    const Size size = window_size(x_->connection(), window_);
+    // Once the board stands still each frame draws what the one before drew.
+    ASSERT_TRUE(wait_until_going_on(kReadyFrame + kClockStep));
+    resize_away_and_back(x_->connection(), window_, {size.width / 2, size.height / 2}, size);
+    const int resized_at = newest_frame();
+    ASSERT_TRUE(wait_until_going_on(resized_at));
+    const int left = differences_within(10, board);
+    EXPECT_EQ(left, 0) << left << " pixels differ from the board";
     ask_to_close(x_->connection(), window_);
     expect_orderly_end(program_->finish(30));
 }
