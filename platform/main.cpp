@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plat.h"
+#include "plat_device_lock.h"
 #include "plat_internal.h"
 
 namespace {
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
     const std::string& root_problem = plat_device_root_problem();
     if (!root_problem.empty()) {
         std::fprintf(stderr, "tembrel: %s\n", root_problem.c_str());
+        return 1;
+    }
+    // Before anything is written: two boards on one folder would write and
+    // delete each other's sound files.
+    const std::string in_use = plat_lock_device_root(plat_device_root_path());
+    if (!in_use.empty()) {
+        std::fprintf(stderr, "tembrel: %s\n", in_use.c_str());
         return 1;
     }
     const std::u16string command_line = widen(rest);
