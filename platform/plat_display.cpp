@@ -135,7 +135,9 @@ std::string open_display(bool headless, const char* title, int scale) {
                 opened = true;
                 break;
             }
-            problems += (problems.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+            // SDL says only that X11 is not available.
+            const std::string unreachable = driver == "x11" ? window_system_unreachable() : "";
+            problems += (problems.empty() ? "" : "; ") + driver + ": " + (unreachable.empty() ? SDL_GetError() : unreachable);
         }
         if (!opened) return "cannot open the display (" + problems + ")";
     }

@@ -292,3 +292,6 @@ bool window_system_lost();
 // The window is viewable and the keyboard's input goes to it, whoever gave it
 // the focus (SDL does not tell every way); false without an X window.
 bool window_has_focus();
+// Why no X display could be opened, naming it, when no X server answers there;
+// empty when one does.
+std::string window_system_unreachable();

@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "plat.h"
 #include "plat_display_internal.h"
@@ -182,4 +183,15 @@ bool window_has_focus() {
         child = inner;
     }
     return false;
+}
+
+std::string window_system_unreachable() {
+    // XOpenDisplay reads DISPLAY as SDL does; XDisplayName gives its value.
+    const std::string name = XDisplayName(nullptr);
+    Display* probe = XOpenDisplay(nullptr);
+    if (probe != nullptr) {
+        XCloseDisplay(probe);
+        return "";
+    }
+    return "no X server answered on the display " + (name.empty() ? std::string("(DISPLAY is empty)") : name);
 }

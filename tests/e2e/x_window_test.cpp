@@ -1,16 +1,19 @@
 // The real program in a real X window (Xvfb), driven as a user and the
 // desktop drive it: quick clicks from xdotool, the window manager's close, a
 // window destroyed by another program, the connection lost, a window
-// uncovered while the program is held, a resize away and back, and the scale
-// the window opens at on small and large screens.
+// uncovered while the program is held, a resize away and back, the scale the
+// window opens at on small and large screens, and a display where no X
+// server answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/x_window_fixture.h"
+#include "support/device_fixture.h"
 
 namespace {
 
@@ -116,6 +119,26 @@ TEST_F(XWindow, AResizeAwayAndBackWithinAFrameLeavesTheWindowShowingTheBoard) {
     EXPECT_EQ(left, 0) << left << " pixels differ from the board";
     ask_to_close(x_->connection(), window_);
     expect_orderly_end(program_->finish(30));
+}
+
+TEST(XDisplay, ADisplayWhereNoXServerAnswersIsNamedInTheOneLineThatEndsTheStart) {
+    // A display number that no server of this machine has taken.
+    int number = 199;
+    while (file_exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string display = ":" + std::to_string(number);
+    ScratchFolder device;
+    int status = -1;
+    // As for any desktop run: no session bus to look for, and the leak
+    // checker of a sanitizer build kept to the program's own memory.
+    const std::string said = run_command(
+        "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + display +
+            " DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tembrel-test-bus"
+            " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
+            std::string(TEMBREL_BINARY) + "' --root '" + device.file("root") + "' 2>&1 >/dev/null",
+        &status);
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no X server answered on the display " + display), std::string::npos) << said;
 }
 
 TEST_F(XWindow, TheWindowOpensAtTheLargestScaleUpToTwoThatFitsTheScreen) {
