@@ -1,6 +1,7 @@
 // The display's cost, headless on the software renderer: one presented frame of
-// the board, and what pacing to 60 frames per second costs and how evenly it
-// spaces the frames.
+// the board, what pacing to 60 frames per second costs and how evenly it
+// spaces the frames, and the rate a frame whose work overruns the interval
+// still reaches.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/plat.h"
@@ -160,5 +162,27 @@ BENCHMARK(BM_IdleAt60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_BoardAt60(benchmark::State& state) { paced_run(state, true); }
 BENCHMARK(BM_BoardAt60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frames whose work takes the argument's milliseconds on the real clock (a
+// sleep standing for it): above the 16.7 ms interval every frame is late, and
+// is presented as soon as its work is done, so 20 ms of work should give 50
+// frames a second and 30 ms about 33.
+void BM_FramesWithWork(benchmark::State& state) {
+    start_display();
+    const auto work = std::chrono::milliseconds(state.range(0));
+    constexpr int kFrames = 60;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        plat_show_frame();  // starts the pacing
+        const auto t0 = Clock::now();
+        for (int f = 0; f < kFrames; ++f) {
+            std::this_thread::sleep_for(work);
+            plat_show_frame();
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.counters["fps"] = kFrames / wall;
+    }
+}
+BENCHMARK(BM_FramesWithWork)->Arg(5)->Arg(20)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

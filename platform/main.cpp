@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plat.h"
+#include "plat_device_lock.h"
 #include "plat_internal.h"
 
 namespace {
@@ -75,6 +76,13 @@ int main(int argc, char** argv) {
     // others only screenshots or the error log are lost, and the program
     // runs after saying so.
     if (!device_folders_usable()) return 1;
+    // Before anything is written: two boards on one folder would write and
+    // delete each other's sound files.
+    const std::string in_use = plat_lock_device_root(plat_device_root_path());
+    if (!in_use.empty()) {
+        std::fprintf(stderr, "tembrel: %s\n", in_use.c_str());
+        return 1;
+    }
     const std::u16string command_line = widen(rest);
     return platform_main(nullptr, nullptr, command_line.c_str(), 1);
 }

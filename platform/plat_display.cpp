@@ -41,7 +41,8 @@ bool close_box_allowed = true;
 int frames_presented = 0;
 double last_present_ms = 0.0;
 double last_frame_ms = 0.0;
-double pace_deadline_ms = -1.0;
+double pace_due_ms = -1.0;  // when the next frame is to be presented; below 0: at once
+bool pacing_from_start = false;  // the frame about to be presented is the first since the display opened
 int wanted_width = 0;
 int wanted_height = 0;
 
@@ -54,8 +55,29 @@ bool have_desktop_display() {
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
+// A change of the window's size gives it new, empty pixels (SDL's software
+// renderer draws into a new window surface), even when a resize away and back
+// leaves the size as it was: the kept window pixels are forgotten. Watched as
+// SDL makes the event, before it waits in the queue, so that no presentation
+// comes in between.
+int on_window_event(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT &&
+        (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e->window.event == SDL_WINDOWEVENT_RESIZED)) {
+        frame_forget_window();
+    }
+    return 0;
+}
+
 void release_display() {
     if (!display.open) return;
+    SDL_DelEventWatch(&on_window_event, nullptr);
+    if (window_system_lost()) {
+        // Any word to the lost window system would come back as its loss
+        // again: SDL's window, renderer and textures are left as they are,
+        // for the process is ending.
+        display.renderer = nullptr;
+        display.window = nullptr;
+    }
     draw_reset_all();
     fonts_reset_all();
     script_clear();
@@ -67,6 +89,7 @@ void release_display() {
     display.window = nullptr;
     display.open = false;
     if (TTF_WasInit() > 0) TTF_Quit();
+    if (window_system_lost()) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -112,7 +135,9 @@ std::string open_display(bool headless, const char* title, int scale) {
                 opened = true;
                 break;
             }
-            problems += (problems.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+            // SDL says only that X11 is not available.
+            const std::string unreachable = driver == "x11" ? window_system_unreachable() : "";
+            problems += (problems.empty() ? "" : "; ") + driver + ": " + (unreachable.empty() ? SDL_GetError() : unreachable);
         }
         if (!opened) return "cannot open the display (" + problems + ")";
     }
@@ -120,8 +145,10 @@ std::string open_display(bool headless, const char* title, int scale) {
     const int h = display.height;
     if (!headless) scale = window_fit_scale(w, h, scale, plat_options.window_scale_asked);
     // Shown even headless: SDL draws nothing for a hidden window's renderer.
-    display.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      w * scale, h * scale, 0);
+    const char* name = title != nullptr ? title : "";
+    display.window = headless ? SDL_CreateWindow(name, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w * scale,
+                                                 h * scale, 0)
+                              : window_open(name, w * scale, h * scale);
     if (display.window == nullptr) {
         std::string problem = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -155,6 +182,7 @@ std::string open_display(bool headless, const char* title, int scale) {
     }
     display.back_buffer = std::make_shared<PlatTexture>(back, w, h);
     if (!headless) window_watch(display.window);
+    SDL_AddEventWatch(&on_window_event, nullptr);
     display.headless = headless;
     display.open = true;
     window_scale = scale;
@@ -186,10 +214,9 @@ void reset_display_state() {
     frames_presented = 0;
     last_present_ms = plat_clock_now_ms();
     last_frame_ms = 0.0;
-    // The first frame is due one interval after the platform started (its
-    // clock's 0), so that the start-up work up to it hides inside that
-    // interval; a later fresh start is simply late and paced from its frame.
-    pace_deadline_ms = 0.0;
+    // The first frame is shown as soon as it is drawn (schedule_next_frame).
+    pace_due_ms = -1.0;
+    pacing_from_start = true;
 }
 
 std::string read_text_file(const std::string& path, bool& ok) {
@@ -309,34 +336,47 @@ void present_back_buffer(bool kept) {
     display_restore_target();
 }
 
-void present() { present_back_buffer(frame_finish()); }
-
 void sleep_ms(double ms) {
     if (ms <= 0) return;
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 }
 
-// Waits until the frame interval since the previous frame is over: one sleep
-// while more than 7 ms remain, then one for the rest (each wake-up of an idle
-// board costs a little). A frame that came late is not made up for by later,
-// shorter ones (no frame is ever skipped).
-void pace() {
-    if (plat_clock_is_manual()) return;  // a driven clock does not move by waiting
-    double now = plat_clock_now_ms();
-    if (pace_deadline_ms < 0 || now > pace_deadline_ms + frame_interval_ms) {
-        pace_deadline_ms = now + frame_interval_ms;
-    } else {
-        pace_deadline_ms += frame_interval_ms;
-    }
-    double remaining = pace_deadline_ms - now;
+// Waits until the frame about to be presented is due: one sleep while more
+// than 7 ms remain, then one for the rest (each wake-up of an idle board costs
+// a little). Answers whether the frame came late, after the time it was due:
+// it is then presented at once, without a wait.
+bool wait_until_due() {
+    // A driven clock does not move by waiting: each frame is shown as drawn.
+    if (plat_clock_is_manual() || pace_due_ms < 0) return true;
+    double remaining = pace_due_ms - plat_clock_now_ms();
+    if (remaining < 0) return true;
     while (remaining > kSleepWhileAboveMs) {
         sleep_ms(remaining - kSleepWhileAboveMs);
-        remaining = pace_deadline_ms - plat_clock_now_ms();
+        remaining = pace_due_ms - plat_clock_now_ms();
     }
     while (remaining > 0) {
         sleep_ms(remaining);
-        remaining = pace_deadline_ms - plat_clock_now_ms();
+        remaining = pace_due_ms - plat_clock_now_ms();
     }
+    return false;
+}
+
+// The frame after one presented at `presented_ms` is due an interval after
+// the one just shown was due, so that the waits' small overshoots do not add
+// up; after a late frame, an interval after its presentation: the lost time is
+// not made up for by shorter frames, and no frame is ever skipped.
+//
+// The frame after the first one that comes within an interval of the
+// platform's start (its clock's 0) is due an interval after that start, so
+// that the start-up work hides inside the first interval; a later fresh start
+// is simply paced from its first frame.
+void schedule_next_frame(bool late, double presented_ms) {
+    if (pacing_from_start && presented_ms < frame_interval_ms) {
+        pace_due_ms = frame_interval_ms;
+    } else {
+        pace_due_ms = late ? presented_ms + frame_interval_ms : pace_due_ms + frame_interval_ms;
+    }
+    pacing_from_start = false;
 }
 
 }  // namespace
@@ -394,14 +434,48 @@ void plat_global_init(void*, int, const char* app_name) {
     plat_sound_init();
 }
 
+namespace {
+
+// While the window is minimised or has lost the focus the program is held
+// here, inside the frame, looking every 100 ms whether the window is back
+// (its input meanwhile is dropped, plat_input.cpp). The hold begins and ends
+// in this routine alone.
+void hold_while_inactive() {
+    while (display.open && input_window_inactive()) {
+        sleep_ms(kInactivePollMs);
+        if (display.headless) {
+            // Nothing but the script can bring the window back.
+            if (!script_pending()) {
+                std::fprintf(stderr, "tembrel: the window stays inactive and no input can change that; ending\n");
+                plat_end();
+                break;
+            }
+            script_push_due(script_next_frame());
+        }
+        input_dispatch_for_frame(frames_presented);
+        if (!display.open) break;
+        input_look_for_focus();
+        // The back buffer still holds the frame last presented: the next
+        // frame's clear waits for its first drawing.
+        if (input_take_exposed()) present_back_buffer(false);
+    }
+    // The time away is not made up for: the next frame is shown when drawn.
+    pace_due_ms = -1.0;
+}
+
+}  // namespace
+
 void plat_show_frame() {
     if (!display.open) return;
-    present();
+    const bool kept = frame_finish();
+    const bool late = wait_until_due();
+    present_back_buffer(kept);
+    const double now = plat_clock_now_ms();
+    schedule_next_frame(late, now);
     ++frames_presented;
     if (run.capture_frames.count(frames_presented) != 0) capture_back_buffer(frames_presented);
     frame_begin(clear_colour);
 
-    const double now = plat_clock_now_ms();
     last_frame_ms = now - last_present_ms;
     last_present_ms = now;
     if (run.fixed_step) plat_test_advance_clock(frame_interval_ms);
@@ -416,27 +490,7 @@ void plat_show_frame() {
         plat_end();
         return;
     }
-    if (input_window_inactive()) {
-        while (display.open && input_window_inactive()) {
-            sleep_ms(kInactivePollMs);
-            if (display.headless) {
-                // Nothing but the script can bring the window back.
-                if (!script_pending()) {
-                    std::fprintf(stderr, "tembrel: the window stays inactive and no input can change that; ending\n");
-                    plat_end();
-                    return;
-                }
-                script_push_due(script_next_frame());
-            }
-            input_dispatch_for_frame(frames_presented);
-            // The back buffer still holds the frame last presented: the next
-            // frame's clear waits for its first drawing.
-            if (display.open && input_take_exposed()) present_back_buffer(false);
-        }
-        if (!display.open) return;
-        pace_deadline_ms = -1.0;  // the time away is not made up for
-    }
-    pace();
+    if (input_window_inactive()) hold_while_inactive();
 }
 
 void plat_set_escape_quits(int on) {

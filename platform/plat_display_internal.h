@@ -156,6 +156,8 @@ bool frame_finish();
 // Otherwise the caller copies the back buffer into the window, and the window
 // counts as holding that frame from then on.
 bool frame_window_holds(bool frame_kept, int out_w, int out_h, bool close_box);
+// The window's pixels are no longer those last copied there (its size changed).
+void frame_forget_window();
 // Starts the next frame: the back buffer cleared in the colour 0x00BBGGRR.
 void frame_begin(int clear_colour);
 // Forgets every list (the display closes or starts afresh).
@@ -236,6 +238,9 @@ void input_reset();
 bool input_take_escape_request();
 // The window is minimised or has lost the focus.
 bool input_window_inactive();
+// While the window is held for the lost focus alone: asks the window system
+// whether the window has the focus again, and ends that hold when it has.
+void input_look_for_focus();
 // Part of the window was exposed since the last call (clears): what it shows
 // must be painted again.
 bool input_take_exposed();
@@ -279,9 +284,13 @@ int display_frames_presented();
 // to `scale` at which it fits the usable area of the display, at least 1. An
 // asked scale that is lowered is said on standard error.
 int window_fit_scale(int width, int height, int scale, bool asked);
+// A desktop window of the title and size, shown where the window manager
+// places it; null when SDL cannot make it.
+SDL_Window* window_open(const char* title, int width, int height);
 // Before SDL's video starts: lets the platform learn that another program
 // destroyed the window, instead of the window system's library ending the
-// process at the first failed request.
+// process at the first failed request, and ends the program the orderly way
+// when the connection to the window system is lost.
 void window_prepare_watch();
 // Watches a newly opened desktop window for that.
 void window_watch(SDL_Window* window);
@@ -289,3 +298,11 @@ void window_watch(SDL_Window* window);
 void window_system_event(const SDL_Event& e);
 // The window has been destroyed from outside.
 bool window_destroyed();
+// The connection to the window system is lost: the end must not speak to it.
+bool window_system_lost();
+// The window is viewable and the keyboard's input goes to it, whoever gave it
+// the focus (SDL does not tell every way); false without an X window.
+bool window_has_focus();
+// Why no X display could be opened, naming it, when no X server answers there;
+// empty when one does.
+std::string window_system_unreachable();

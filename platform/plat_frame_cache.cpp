@@ -324,6 +324,8 @@ void frame_reset() {
     window_pixels = WindowPixels{};
 }
 
+void frame_forget_window() { window_pixels = WindowPixels{}; }
+
 void frame_allow_reuse(bool on) { reuse_allowed = on; }
 
 int plat_test_frames_reused() { return frames_reused; }

@@ -164,8 +164,40 @@ void end_by_request() {
     if (plat_ending() == 0) plat_end();
 }
 
+// While the program is held its input is dropped: a press made then is not
+// kept to act later, when the window is back. Only a press of a pointer
+// button inside the window counts, when the window is visible: it ends a hold
+// that the lost focus alone began (without a window manager nothing gives the
+// focus back, and a click on the window is the user's way back to it).
+bool dropped_while_held(const SDL_Event& e) {
+    if (!minimised && !focus_lost) return false;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+            break;
+        case SDL_FINGERDOWN:
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+            return true;
+        default:
+            return false;
+    }
+    if (minimised) return true;
+    focus_lost = false;
+    return false;
+}
+
 void handle(const SDL_Event& e) {
     int ww, wh;
+    if (dropped_while_held(e)) return;
     switch (e.type) {
         case SDL_QUIT:
             end_by_request();
@@ -294,6 +326,10 @@ bool input_take_escape_request() {
 }
 
 bool input_window_inactive() { return minimised || focus_lost; }
+
+void input_look_for_focus() {
+    if (focus_lost && !minimised && window_has_focus()) focus_lost = false;
+}
 
 bool input_take_exposed() {
     const bool was = exposed;

@@ -94,6 +94,6 @@ SDL_Renderer* display_window_renderer(SDL_Window*& window, bool graphics_device)
     SDL_GetWindowSize(window, &w, &h);
     SDL_DestroyRenderer(accelerated);
     SDL_DestroyWindow(window);
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    window = window_open(title.c_str(), w, h);
     return window != nullptr ? software_renderer(window) : nullptr;
 }

@@ -13,6 +13,7 @@
 #include "support/device_fixture.h"
 
 // Last: Xlib's macros would spoil the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -42,6 +43,64 @@ int XServer::xdotool(const std::string& arguments) const {
     int status = -1;
     run_command("DISPLAY=" + name() + " xdotool " + arguments + " >/dev/null 2>&1", &status);
     return status;
+}
+
+void XServer::stop() {
+    if (connection_ != nullptr) ::XCloseDisplay(connection_);
+    connection_ = nullptr;
+    server_.stop();
+}
+
+WindowManager::WindowManager(const XServer& x) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::setenv("DISPLAY", x.name().c_str(), 1);
+        const int quiet = ::open("/dev/null", O_RDWR);
+        ::dup2(quiet, 0);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid_ < 0) {
+        problem_ = "cannot fork";
+        return;
+    }
+    // A window manager that has taken the screen names itself on the root
+    // window (the check window of the desktop's conventions).
+    Display* d = x.connection();
+    const Atom check = ::XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool managing = wait_until(30, [&] {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return true;
+        }
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        const bool named = ::XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                                                &format, &count, &left, &data) == Success &&
+                           count == 1;
+        if (data != nullptr) ::XFree(data);
+        return named;
+    });
+    if (pid_ <= 0) {
+        problem_ = "openbox did not start (is the openbox package installed? scripts/install-deps test)";
+    } else if (!managing) {
+        problem_ = "openbox does not manage the screen";
+    }
+}
+
+WindowManager::~WindowManager() { kill(); }
+
+void WindowManager::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 XProgram::XProgram(const XServer& x, const std::vector<std::string>& args) : x_(x) {
@@ -85,22 +144,51 @@ XProgram::~XProgram() {
     }
 }
 
+namespace {
+
+// The process that says it owns the window (_NET_WM_PID), -1 when none does.
+long window_pid(Display* d, ::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (::XGetWindowProperty(d, window, ::XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                             &format, &count, &left, &data) == Success &&
+        count == 1 && format == 32) {
+        pid = *reinterpret_cast<long*>(data);
+    }
+    if (data != nullptr) ::XFree(data);
+    return pid;
+}
+
+// The program's window below `parent`: a child of the root, or of the frame a
+// window manager puts around it.
+::Window find_window_of(Display* d, pid_t pid, ::Window parent, int depth) {
+    ::Window root_back, parent_back;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (::XQueryTree(d, parent, &root_back, &parent_back, &children, &count) == 0) return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (::XFetchName(d, children[i], &name) != 0 && name != nullptr) {
+            if (std::strcmp(name, "Tembrel") == 0 && window_pid(d, children[i]) == pid) found = children[i];
+            ::XFree(name);
+        }
+        if (found == 0 && depth > 0) found = find_window_of(d, pid, children[i], depth - 1);
+    }
+    if (children != nullptr) ::XFree(children);
+    return found;
+}
+
+}  // namespace
+
 ::Window XProgram::wait_for_window(double seconds) {
     Display* d = x_.connection();
     ::Window found = 0;
     wait_until(seconds, [&] {
-        ::Window root_back, parent;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (::XQueryTree(d, DefaultRootWindow(d), &root_back, &parent, &children, &count) == 0) return false;
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            char* name = nullptr;
-            if (::XFetchName(d, children[i], &name) != 0 && name != nullptr) {
-                if (std::strcmp(name, "Tembrel") == 0) found = children[i];
-                ::XFree(name);
-            }
-        }
-        if (children != nullptr) ::XFree(children);
+        found = find_window_of(d, pid_, DefaultRootWindow(d), 2);
         return found != 0 || !running();
     });
     return found;
@@ -139,6 +227,24 @@ Size window_size(Display* x, ::Window window) {
     XWindowAttributes a;
     if (::XGetWindowAttributes(x, window, &a) == 0) return {};
     return {a.width, a.height};
+}
+
+Place window_place(XConnection x, XWindowId window) {
+    Place place;
+    ::Window child;
+    ::XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &place.x, &place.y, &child);
+    return place;
+}
+
+bool window_viewable(XConnection x, XWindowId window) {
+    XWindowAttributes a;
+    return ::XGetWindowAttributes(x, window, &a) != 0 && a.map_state == IsViewable;
+}
+
+void resize_away_and_back(XConnection x, XWindowId window, Size away, Size back) {
+    ::XResizeWindow(x, window, static_cast<unsigned>(away.width), static_cast<unsigned>(away.height));
+    ::XResizeWindow(x, window, static_cast<unsigned>(back.width), static_cast<unsigned>(back.height));
+    ::XSync(x, False);
 }
 
 RgbPicture screen_picture(XConnection x, XWindowId window) {
@@ -193,12 +299,7 @@ XWindowId cover_with_focus(XConnection x, XWindowId below, int left, int top, in
                                            CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
     ::XMapRaised(x, cover);
     ::XSync(x, False);
-    if (!wait_until(10, [&] {
-            XWindowAttributes state;
-            return ::XGetWindowAttributes(x, cover, &state) != 0 && state.map_state == IsViewable;
-        })) {
-        return 0;
-    }
+    if (!wait_until(10, [&] { return window_viewable(x, cover); })) return 0;
     ::XSetInputFocus(x, cover, RevertToPointerRoot, CurrentTime);
     ::XSync(x, False);
     return cover;

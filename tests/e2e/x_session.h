@@ -36,11 +36,33 @@ class XServer {
 
     // Runs xdotool on this display; answers its exit status.
     int xdotool(const std::string& arguments) const;
+    // Ends the server under the programs on it, as a session's end does.
+    void stop();
 
   private:
     XvfbServer server_;
     std::string problem_;
     XConnection connection_ = nullptr;
+};
+
+// A window manager (openbox) on the X server, managing its windows until it
+// is killed or the object goes.
+class WindowManager {
+  public:
+    explicit WindowManager(const XServer& x);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Whether it runs and manages the screen (problem() tells why not).
+    bool ok() const { return pid_ > 0 && problem_.empty(); }
+    const std::string& problem() const { return problem_; }
+    // Ends it at once (SIGKILL), as a crash does, and waits for its end.
+    void kill();
+
+  private:
+    pid_t pid_ = -1;
+    std::string problem_;
 };
 
 // The program on the X server, with the platform's options (an option that
@@ -90,6 +112,17 @@ struct Size {
     int width = 0, height = 0;
 };
 Size window_size(XConnection x, XWindowId window);
+// Where the window's top left corner is on the screen.
+struct Place {
+    int x = 0, y = 0;
+    friend bool operator==(const Place&, const Place&) = default;
+};
+Place window_place(XConnection x, XWindowId window);
+// Whether the window and all above it are mapped.
+bool window_viewable(XConnection x, XWindowId window);
+// Resizes the window to `away` and at once back to `back`, both requests
+// reaching the server before the program can draw in between.
+void resize_away_and_back(XConnection x, XWindowId window, Size away, Size back);
 
 // What the screen shows where the window is, as RGB pixels: the window's own
 // pixels and whatever lies over them.

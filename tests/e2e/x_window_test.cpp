@@ -1,119 +1,23 @@
 // The real program in a real X window (Xvfb), driven as a user and the
 // desktop drive it: quick clicks from xdotool, the window manager's close, a
-// window destroyed by another program, a window uncovered while the program
-// is held, and the scale the window opens at on small and large screens.
+// window destroyed by another program, the connection lost, a window
+// uncovered while the program is held, a resize away and back, the scale the
+// window opens at on small and large screens, and a display where no X
+// server answers.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "e2e/board_run.h"
-#include "e2e/x_session.h"
+#include "e2e/x_window_fixture.h"
+#include "support/device_fixture.h"
 
 namespace {
 
-constexpr int kReadyFrame = 13;  // the main loop's first frame
-const std::string kEndTrace = "end of program: 0000 success";
-
-// Frame 13, then every fifth frame: which of these pictures exist tells how
-// far the program has come.
-constexpr int kClockStep = 5, kClockEnd = 10000;
-std::string frame_clock() {
-    std::string list = std::to_string(kReadyFrame);
-    for (int f = 15; f <= kClockEnd; f += kClockStep) list += "," + std::to_string(f);
-    return list;
-}
-
-// The samples of a recording that is still being made: the mixer appends a
-// block, then updates the sizes in the header, so the file may have grown
-// past what the header says while it is read. Empty until there is a header.
-std::vector<int16_t> recorded_so_far(const std::string& path) {
-    constexpr size_t kHeader = 44, kDataSize = 40;
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes;
-    bytes.resize(kHeader);
-    if (!file.read(bytes.data(), static_cast<std::streamsize>(kHeader))) return {};
-    uint32_t size = 0;
-    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(bytes[kDataSize + static_cast<size_t>(i)]);
-    std::vector<int16_t> samples(size / 2);
-    file.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-    samples.resize(static_cast<size_t>(file.gcount()) / 2);
-    return samples;
-}
-
-class XWindow : public ::testing::Test {
-  public:
-    // An X server with a screen of the size, and the program on it with the
-    // options, saving the pictures of `frames` (frame 13 among them). Waits
-    // until the board's main loop runs, when the picture of its first frame
-    // has been written whole, and finds the window: only then, as SDL may
-    // make the window anew for its renderer.
-    void start(const std::vector<std::string>& options, int width = 1024, int height = 768,
-               const std::string& frames = std::to_string(kReadyFrame)) {
-        x_ = std::make_unique<XServer>(width, height);
-        ASSERT_TRUE(x_->ok()) << x_->problem();
-        std::vector<std::string> args = options;
-        args.insert(args.end(), {"--capture", frames, "--capture-to", "@/frame-%d.png"});
-        program_ = std::make_unique<XProgram>(*x_, args);
-        ASSERT_TRUE(wait_until(60, [&] { return read_png_rgb(frame_file(kReadyFrame)).ok() || !program_->running(); }));
-        ASSERT_TRUE(program_->running()) << program_->finish(0).err;
-        window_ = program_->wait_for_window(60);
-        ASSERT_NE(window_, 0u) << "no window; " << program_->finish(0).err;
-    }
-    std::string frame_file(int frame) const { return program_->file("frame-" + std::to_string(frame) + ".png"); }
-    int scale() const { return window_size(x_->connection(), window_).width / 240; }
-    // A press and its release at a back-buffer point, sent at once.
-    void click(board::Point p, int button) {
-        const int s = scale();
-        ASSERT_GE(s, 1);
-        ASSERT_EQ(x_->xdotool("mousemove --sync --window " + std::to_string(window_) + " " + std::to_string(p.x * s + s / 2) +
-                              " " + std::to_string(p.y * s + s / 2) + " click " + std::to_string(button)),
-                  0);
-    }
-    // The end the orderly way: status 0, the trace line, no complaint of X.
-    void expect_orderly_end(const BinaryRun& run) {
-        ASSERT_FALSE(run.timed_out) << "the program did not end";
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err.find("X Error"), std::string::npos) << run.err;
-        std::ifstream log(program_->root() + "/Temp/ErrorLog.txt");
-        std::ostringstream text;
-        text << log.rdbuf();
-        EXPECT_NE(text.str().find(kEndTrace), std::string::npos) << text.str();
-    }
-
-    // The highest frame of the frame clock whose picture exists.
-    int newest_frame() const {
-        int newest = 0;
-        for (int f = 15; f <= kClockEnd && file_exists(frame_file(f)); f += kClockStep) newest = f;
-        return newest;
-    }
-    bool focus(XWindowId window) { return x_->xdotool("windowfocus --sync " + std::to_string(window)) == 0; }
-    // A window of plain colour over part of `below` (x, y, width and height in
-    // its pixels), given the focus.
-    XWindowId cover_window(XWindowId below, int x, int y, int width, int height) {
-        return cover_with_focus(x_->connection(), below, x, y, width, height);
-    }
-    void remove_window(XWindowId window) { destroy_window(x_->connection(), window); }
-    RgbPicture screen_over(XWindowId window) { return screen_picture(x_->connection(), window); }
-    // Screen pixels that differ from the board picture, scaled to the window.
-    int differences(const RgbPicture& screen, const RgbPicture& board) const {
-        const int s = screen.width / board.width;
-        if (s < 1 || screen.height != board.height * s) return -1;
-        int count = 0;
-        for (int y = 0; y < screen.height; ++y) {
-            for (int x = 0; x < screen.width; ++x) count += board::distance(screen.at(x, y), board.at(x / s, y / s)) > 2;
-        }
-        return count;
-    }
-
-    std::unique_ptr<XServer> x_;
-    std::unique_ptr<XProgram> program_;
-    XWindowId window_ = 0;
-};
+using namespace xwindow;
 
 TEST_F(XWindow, AQuickClickOnABoardButtonPlaysItsSound) {
     // On the fixed-step clock the program makes the same sounds in a window
@@ -143,7 +47,7 @@ TEST_F(XWindow, AQuickClickOnABoardButtonPlaysItsSound) {
     EXPECT_EQ(sound::first_sound(heard.samples), survey[loud].first_sound) << "the slot's own sound";
 }
 
-TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgramInTheOrderlyWay) {
+TEST_F(XWindow, QuickClicksTheWindowManagersCloseADestroyedWindowAndALostConnectionEndTheProgramInTheOrderlyWay) {
     struct Case {
         const char* name;
         std::function<void(XWindow&)> act;
@@ -161,6 +65,10 @@ TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgra
              EXPECT_EQ(t.x_->xdotool("windowunmap --sync " + std::to_string(t.window_)), 0);
              EXPECT_EQ(t.x_->xdotool("windowclose " + std::to_string(t.window_)), 0);
          }},
+        // The server drops the program's connection (as xkill does too).
+        {"the window killed by another program",
+         [](XWindow& t) { EXPECT_EQ(t.x_->xdotool("windowkill " + std::to_string(t.window_)), 0); }},
+        {"the X server stopping", [](XWindow& t) { t.x_->stop(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,45 +82,63 @@ TEST_F(XWindow, QuickClicksTheWindowManagersCloseAndADestroyedWindowEndTheProgra
 }
 
 TEST_F(XWindow, AWindowUncoveredWhileTheProgramIsHeldShowsTheBoardAgain) {
-    start({}, 1024, 768, frame_clock());
-    if (HasFatalFailure()) return;
-    const RgbPicture board = read_png_rgb(frame_file(kReadyFrame));
-    ASSERT_TRUE(board.ok()) << board.error;
-    // The pointer away from the window, so that its image is not in the way.
-    ASSERT_EQ(x_->xdotool("mousemove --sync 0 0"), 0);
+    const RgbPicture board = start_with_frame_clock();
+    if (HasFailure()) return;
 
     // Another window takes the focus and covers part of the board: the
     // program is then held inside the frame, presenting nothing.
     ASSERT_TRUE(focus(window_));
     const XWindowId cover = cover_window(window_, 40, 100, 300, 300);
     ASSERT_NE(cover, 0u);
-    int held_at = 0;
-    ASSERT_TRUE(wait_until(30, [&] {
-        const int before = newest_frame();
-        // Held when no picture comes for a while that a slow machine takes
-        // for five frames many times over.
-        if (!wait_until(1.5, [&] { return newest_frame() != before; })) {
-            held_at = before;
-            return true;
-        }
-        return false;
-    })) << "the program went on presenting frames";
+    const int held_at = wait_until_held();
+    ASSERT_GE(held_at, 0) << "the program went on presenting frames";
     const RgbPicture covered = screen_over(window_);
     ASSERT_TRUE(covered.ok()) << covered.error;
     EXPECT_GT(differences(covered, board), 0) << "the cover is over the board";
 
     // Uncovered, the board shows again while the program is still held.
     remove_window(cover);
-    int left = -1;
-    EXPECT_TRUE(wait_until(10, [&] {
-        const RgbPicture now = screen_over(window_);
-        left = now.ok() ? differences(now, board) : -1;
-        return left == 0;
-    })) << left << " pixels differ from the board";
+    const int left = differences_within(10, board);
+    EXPECT_EQ(left, 0) << left << " pixels differ from the board";
     EXPECT_EQ(newest_frame(), held_at) << "still held";
 
     ask_to_close(x_->connection(), window_);
     expect_orderly_end(program_->finish(30));
+}
+
+TEST_F(XWindow, AResizeAwayAndBackWithinAFrameLeavesTheWindowShowingTheBoard) {
+    const RgbPicture board = start_with_frame_clock();
+    if (HasFailure()) return;
+    const Size size = window_size(x_->connection(), window_);
+    // Once the board stands still each frame draws what the one before drew.
+    ASSERT_TRUE(wait_until_going_on(kReadyFrame + kClockStep));
+    resize_away_and_back(x_->connection(), window_, {size.width / 2, size.height / 2}, size);
+    const int resized_at = newest_frame();
+    ASSERT_TRUE(wait_until_going_on(resized_at));
+    const int left = differences_within(10, board);
+    EXPECT_EQ(left, 0) << left << " pixels differ from the board";
+    ask_to_close(x_->connection(), window_);
+    expect_orderly_end(program_->finish(30));
+}
+
+TEST(XDisplay, ADisplayWhereNoXServerAnswersIsNamedInTheOneLineThatEndsTheStart) {
+    // A display number that no server of this machine has taken.
+    int number = 199;
+    while (file_exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string display = ":" + std::to_string(number);
+    ScratchFolder device;
+    int status = -1;
+    // As for any desktop run: no session bus to look for, and the leak
+    // checker of a sanitizer build kept to the program's own memory.
+    const std::string said = run_command(
+        "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + display +
+            " DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tembrel-test-bus"
+            " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
+            std::string(TEMBREL_BINARY) + "' --root '" + device.file("root") + "' 2>&1 >/dev/null",
+        &status);
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no X server answered on the display " + display), std::string::npos) << said;
 }
 
 TEST_F(XWindow, TheWindowOpensAtTheLargestScaleUpToTwoThatFitsTheScreen) {

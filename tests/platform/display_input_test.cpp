@@ -406,6 +406,82 @@ TEST_F(Input, AMinimisedWindowHoldsTheProgramInsideTheFrame) {
     EXPECT_THROW(plat_show_frame(), ProgramEnded) << "nothing can bring the window back";
 }
 
+// Events as the window system's driver would queue them, by a short name:
+// "unfocus", "focus", "minimise", "key" (space down), "up" (cursor up down),
+// "click 1" / "click 2" (a mouse button down at 120, 80), "finger".
+void queue(const std::vector<std::string>& events) {
+    for (const std::string& what : events) {
+        SDL_Event e;
+        SDL_zero(e);
+        if (what == "unfocus" || what == "focus" || what == "minimise") {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = what == "unfocus"   ? SDL_WINDOWEVENT_FOCUS_LOST
+                             : what == "focus"   ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                 : SDL_WINDOWEVENT_MINIMIZED;
+        } else if (what == "key" || what == "up") {
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.scancode = what == "key" ? SDL_SCANCODE_SPACE : SDL_SCANCODE_UP;
+        } else if (what == "click 1" || what == "click 2") {
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = what == "click 1" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+            e.button.state = SDL_PRESSED;
+            e.button.x = 120;
+            e.button.y = 80;
+        } else if (what == "finger") {
+            e.type = SDL_FINGERDOWN;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 3;
+            e.tfinger.x = 0.5f;
+            e.tfinger.y = 0.25f;
+        } else {
+            FAIL() << "no event " << what;
+        }
+        SDL_PushEvent(&e);
+    }
+}
+
+TEST_F(Input, InputThatComesWhileTheWindowIsInactiveIsDroppedAndAClickOnItEndsAHoldOfTheFocusAlone) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> queued;  // before the first frame is presented
+        const char* script;                // its events come while the program is held
+        int space, cursor_up, button1, button2;
+    };
+    const Case cases[] = {
+        {"a key while the focus is away, another once it is back", {"unfocus", "key", "focus", "up"}, "", 0, 1, 0, 0},
+        {"a right click on the window brings it back and counts", {"unfocus", "key", "click 2"}, "", 0, 0, 0, 1},
+        {"so does a left click", {"unfocus", "click 1"}, "", 0, 0, 1, 0},
+        {"and a finger on the screen", {"unfocus", "finger"}, "", 0, 0, 1, 0},
+        {"held for the focus, a key and then a click come during the hold", {"unfocus"},
+         "3 keydown 57\n5 press 2\n", 0, 0, 0, 1},
+        {"a click cannot bring back a minimised window", {"minimise"},
+         "3 keydown 57\n3 press 1\n5 keydown 200\n6 restore\n", 0, 0, 0, 0},
+        {"nor one that is minimised and away from the focus; shown again, a click can", {"unfocus", "minimise", "click 2"},
+         "6 restore\n7 press 1\n", 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_script(c.script);
+        queue(c.queued);
+        if (HasFatalFailure()) return;
+        plat_show_frame();
+        EXPECT_EQ(plat_test_frames_presented(), 1);
+        EXPECT_EQ(space(), c.space);
+        EXPECT_EQ(cursor_up(), c.cursor_up);
+        EXPECT_EQ(button1(), c.button1);
+        EXPECT_EQ(button2(), c.button2);
+        // What was dropped does not come later either.
+        plat_show_frame();
+        EXPECT_EQ(space(), 0);
+    }
+    // A window that is both minimised and away from the focus and is shown
+    // again still waits for its focus, or for a click.
+    run_script("6 restore\n");
+    queue({"unfocus", "minimise"});
+    EXPECT_THROW(plat_show_frame(), ProgramEnded) << "nothing brings the focus back";
+}
+
 TEST_F(Input, WaitingForATapTakesTheScriptsNextEvents) {
     run_script("1 press 1\n4 release 1\n9 keydown 28\n");
     pointer();

@@ -3,7 +3,11 @@
 // frames twice, once as usual and once with --draw-every-frame, and the
 // pictures of the presented frames (and screenshots) must agree byte for
 // byte; the count of kept frames tells that the shortcut was taken only where
-// nothing changed.
+// nothing changed. The window itself must show each frame once it is
+// presented: SDL's software renderer keeps the window's pixels between
+// presentations, and a frame that repeats the last is not copied there again
+// unless the window's pixels were lost.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_display_internal.h"
 #include "support/display_fixture.h"
 #include "support/png_reader.h"
 
@@ -79,6 +84,51 @@ void scene(int sprite) {
     plat_print_text(PlatStr("Tembrel 12"), 20, 280, 0);
 }
 
+// What the window shows, as R, G, B bytes row by row: the surface SDL's
+// software renderer presents into.
+RgbPicture window_picture() {
+    RgbPicture picture;
+    SDL_Surface* shown = SDL_GetWindowSurface(display.window);
+    SDL_Surface* rgb = shown != nullptr ? SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    if (rgb == nullptr) {
+        picture.error = SDL_GetError();
+        return picture;
+    }
+    picture.width = rgb->w;
+    picture.height = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        const unsigned char* row = static_cast<const unsigned char*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch;
+        picture.rgb.insert(picture.rgb.end(), row, row + static_cast<size_t>(rgb->w) * 3);
+    }
+    SDL_FreeSurface(rgb);
+    return picture;
+}
+
+// "" when the window shows the frame's picture (the back buffer at scale 1)
+// everywhere but in the close box, else the first pixel that differs.
+std::string window_shows(const RgbPicture& window, const RgbPicture& frame) {
+    if (!window.ok() || !frame.ok()) return window.error + frame.error;
+    if (window.width != frame.width || window.height != frame.height) return "another size";
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const bool close_box = x >= frame.width - kCloseBoxSide && y < kCloseBoxSide;
+            if (!close_box && !(window.at(x, y) == frame.at(x, y))) {
+                return "pixel " + std::to_string(x) + ", " + std::to_string(y) + " differs";
+            }
+        }
+    }
+    return "";
+}
+
+// The window made smaller and then as large as before, with nothing shown in
+// between, as a window manager or a tool may do within one frame.
+void resize_away_and_back() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(display.window, &w, &h);
+    SDL_SetWindowSize(display.window, w / 2, h / 2);
+    SDL_SetWindowSize(display.window, w, h);
+}
+
 struct Case {
     const char* name;
     // Draws frame n (1..kFrames) and whatever happens before it is presented.
@@ -89,7 +139,8 @@ struct Case {
 class FrameReuse : public DisplayTest {
   protected:
     // Runs the case's frames and answers the pictures of every presented
-    // frame and of the screenshots, in order.
+    // frame and of the screenshots, in order. The window must show every
+    // frame once it has been presented.
     std::vector<std::string> run(const Case& c, bool every_frame, int& kept) {
         const std::string pattern = root + "/frame-%d.png";
         for (int n = 1; n <= kFrames; ++n) std::remove((root + "/shot-" + std::to_string(n) + ".png").c_str());
@@ -98,6 +149,9 @@ class FrameReuse : public DisplayTest {
         for (int n = 1; n <= kFrames; ++n) {
             c.frame(n, root);
             plat_show_frame();
+            const std::string frame = root + "/frame-" + std::to_string(n) + ".png";
+            EXPECT_EQ(window_shows(window_picture(), read_png_rgb(frame)), "")
+                << "the window after frame " << n << (every_frame ? " (every frame drawn)" : "");
         }
         kept = plat_test_frames_reused();
         for (int n = 1; n <= kFrames; ++n) pictures.push_back(read_host_file(root + "/frame-" + std::to_string(n) + ".png"));
@@ -187,6 +241,11 @@ const std::vector<Case>& cases() {
              if (n == 2) plat_set_clear_colour(0x00FFFF);  // fills frame 2 at once, clears frame 3 on
              plat_fill_rect(30, 100, 20, 20, 0x00FF00);
          }, 1},
+        {"the window resized away and back before frame 3", [](int n, const std::string&) {
+             if (n == 1) checker_sprite(5, 0xFF0000FFu, 0xFFFFFFFFu);
+             if (n == 3) resize_away_and_back();
+             scene(5);
+         }, 3},
         {"the same text", [](int, const std::string&) { plat_print_text(PlatStr("Hello"), 10, 10, 1); }, 3},
         {"another text in frame 3", [](int n, const std::string&) {
              plat_print_text(PlatStr(n == 3 ? "Hellp" : "Hello"), 10, 10, 1);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/binary_run.h"
+#include "support/device_fixture.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ void write_script(const std::string& path, const std::string& body) {
     fs::permissions(path, fs::perms::owner_all);
 }
 
+// The text as one word for the shell.
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 struct InstallerRun {
     int status = -1;
     std::string err;
@@ -31,9 +39,11 @@ struct InstallerRun {
 
 // Runs scripts/install-deps with `argument` as user `uid`; the package
 // database knows the packages as installed when `installed`, and sudo is on
-// the PATH when `with_sudo`.
+// the PATH when `with_sudo`. The script is run from the project folder by
+// its relative path, or from `folder` by the path that leads there from it.
 InstallerRun run_installer(const ScratchFolder& scratch, const std::string& argument, int uid, bool installed,
-                           bool with_sudo) {
+                           bool with_sudo, const std::string& folder = TEMBREL_SOURCE_DIR,
+                           const std::string& script = "scripts/install-deps") {
     const std::string bin = scratch.file("bin");
     fs::create_directories(bin);
     const std::string calls = scratch.file("calls");
@@ -46,9 +56,8 @@ InstallerRun run_installer(const ScratchFolder& scratch, const std::string& argu
     write_script(bin + "/apt-get", "echo \"apt-get $*\" >> '" + calls + "'\n");
     if (with_sudo) write_script(bin + "/sudo", "echo \"sudo $*\" >> '" + calls + "'\n");
 
-    const std::string command = "cd '" + std::string(TEMBREL_SOURCE_DIR) + "' && PATH='" + bin +
-                                "' /bin/bash scripts/install-deps " + argument + " 2>'" + scratch.file("err") +
-                                "' >/dev/null";
+    const std::string command = "cd " + quoted(folder) + " && PATH=" + quoted(bin) + " /bin/bash " + quoted(script) +
+                                " " + argument + " 2>" + quoted(scratch.file("err")) + " >/dev/null";
     const int raw = std::system(command.c_str());
     InstallerRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -57,21 +66,60 @@ InstallerRun run_installer(const ScratchFolder& scratch, const std::string& argu
     return run;
 }
 
-TEST(InstallDepsTest, WithoutSudoAUserIsToldTheOneCommandToRunAsRoot) {
-    for (const std::string argument : {"test", ""}) {
-        ScratchFolder scratch;
-        const InstallerRun run = run_installer(scratch, argument, 1000, false, false);
-        EXPECT_NE(run.status, 0);
-        // One line naming what is missing and the command to run as root.
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find("libsdl2-dev"), std::string::npos) << run.err;
-        const std::string hint = argument.empty() ? "su -c 'scripts/install-deps'" : "su -c 'scripts/install-deps test'";
-        EXPECT_NE(run.err.find(hint), std::string::npos) << run.err;
-        if (argument == "test") {
-            EXPECT_NE(run.err.find("libgtest-dev"), std::string::npos) << run.err;
+TEST(InstallDepsTest, WithoutSudoAUserIsToldTheOneCommandToRunAsRootWithTheScriptsFullPath) {
+    // The project folder's path has no character that the shell would want
+    // quoted, so the command names it as it is.
+    const std::string full_path = fs::canonical(TEMBREL_SOURCE_DIR).string() + "/scripts/install-deps";
+    struct Case {
+        const char* from;
+        std::string folder, script;
+    };
+    ScratchFolder elsewhere;
+    const Case cases[] = {
+        {"the project folder", TEMBREL_SOURCE_DIR, "scripts/install-deps"},
+        {"another folder", elsewhere.path(), full_path},
+        {"the scripts folder", std::string(TEMBREL_SOURCE_DIR) + "/scripts", "./install-deps"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string argument : {"test", ""}) {
+            SCOPED_TRACE(std::string("from ") + c.from + ", argument '" + argument + "'");
+            ScratchFolder scratch;
+            const InstallerRun run = run_installer(scratch, argument, 1000, false, false, c.folder, c.script);
+            EXPECT_NE(run.status, 0);
+            // One line naming what is missing and the command to run as root.
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_NE(run.err.find("libsdl2-dev"), std::string::npos) << run.err;
+            const std::string hint = "su -c '" + full_path + (argument.empty() ? "" : " " + argument) + "'";
+            EXPECT_NE(run.err.find(hint), std::string::npos) << run.err;
+            if (argument == "test") {
+                EXPECT_NE(run.err.find("libgtest-dev"), std::string::npos) << run.err;
+            }
+            EXPECT_EQ(run.calls, "") << "nothing may be installed";
         }
-        EXPECT_EQ(run.calls, "") << "nothing may be installed";
     }
+}
+
+TEST(InstallDepsTest, TheCommandToRunAsRootQuotesAPathThatNeedsIt) {
+    // A copy of the script in a folder whose name holds a blank and quotes.
+    ScratchFolder scratch;
+    const std::string folder = scratch.file("odd 'name'/scripts");
+    fs::create_directories(folder);
+    fs::copy_file(std::string(TEMBREL_SOURCE_DIR) + "/scripts/install-deps", folder + "/install-deps");
+    ScratchFolder calls;
+    const InstallerRun run = run_installer(calls, "test", 1000, false, false, folder, "./install-deps");
+    const size_t at = run.err.find("su -c '");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::string quoted = run.err.substr(at + 6, run.err.find('\n', at) - at - 6);
+    // The user's shell hands su one argument, and the shell that su starts
+    // splits it into the copy's path and the script's argument.
+    write_script(scratch.file("typed"), "printf '%s' " + quoted + "\n");
+    int status = -1;
+    const std::string handed = run_command("'" + scratch.file("typed") + "'", &status);
+    ASSERT_EQ(status, 0) << quoted;
+    write_script(scratch.file("su-shell"), "set -- " + handed + "\nprintf '[%s]' \"$@\"\n");
+    const std::string words = run_command("'" + scratch.file("su-shell") + "'", &status);
+    ASSERT_EQ(status, 0) << handed;
+    EXPECT_EQ(words, "[" + folder + "/install-deps][test]") << quoted;
 }
 
 TEST(InstallDepsTest, InstallsThroughSudoOrDirectlyAndNotAtAllWhenNothingIsMissing) {

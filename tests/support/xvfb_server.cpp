@@ -69,14 +69,18 @@ void XvfbServer::use_from_this_process() const {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tembrel-test-bus", 0);
 }
 
-XvfbServer::~XvfbServer() {
+XvfbServer::~XvfbServer() { stop(); }
+
+void XvfbServer::stop() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
+    const pid_t pid = pid_;
+    pid_ = -1;
+    ::kill(pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid_, nullptr, WNOHANG) != pid_) {
+    while (::waitpid(pid, nullptr, WNOHANG) != pid) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
             return;
         }
         ::usleep(10000);

@@ -26,6 +26,8 @@ class XvfbServer {
     // bus that tests do not have is not looked for (without an address libdbus
     // tries to launch one, and leaks a little when it cannot).
     void use_from_this_process() const;
+    // Ends the server, as a user's session ending does; running() is then false.
+    void stop();
 
   private:
     pid_t pid_ = -1;
