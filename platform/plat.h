@@ -340,7 +340,10 @@ inline int plat_trunc(float x) {
     if (x <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<int>(x);
 }
-// Milliseconds since the platform started, as a whole number.
+// Milliseconds as a whole number, counted from an origin that differs from
+// launch to launch (as the handheld's count from the system's start does):
+// below 2^22 when the platform starts, then moving with the real time (with
+// --fixed-step from 0, one frame interval per frame).
 float plat_timer_ms();
 
 // ---------------------------------------------------------------------------
