@@ -11,27 +11,6 @@ using namespace sound_test;
 
 namespace {
 
-// Restores SDL_AUDIODRIVER as the test environment set it.
-class AudioDriverVariable {
-  public:
-    AudioDriverVariable() {
-        const char* now = std::getenv("SDL_AUDIODRIVER");
-        had_ = now != nullptr;
-        if (had_) value_ = now;
-    }
-    ~AudioDriverVariable() {
-        if (had_) {
-            ::setenv("SDL_AUDIODRIVER", value_.c_str(), 1);
-        } else {
-            ::unsetenv("SDL_AUDIODRIVER");
-        }
-    }
-
-  private:
-    bool had_ = false;
-    std::string value_;
-};
-
 std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
 
 }  // namespace
@@ -114,8 +93,7 @@ TEST_F(SoundTest, AnUnwritableRecordingPathLeavesTheSoundPlaying) {
 }
 
 TEST_F(SoundTest, WithoutASoundDeviceTheProgramRunsSilentAndSaysSoOnce) {
-    AudioDriverVariable keep;
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    environment.set("SDL_AUDIODRIVER", "no-such-driver");
     write_sound("/My Documents/s.wav", tone(441, 500.0, 4000));
     write_host_file(host_path("/My Documents/text.wav"), std::string("RIFF\x04\x00\x00\x00WAVEnothing", 19));
     testing::internal::CaptureStderr();
@@ -138,8 +116,7 @@ TEST_F(SoundTest, WithoutASoundDeviceTheProgramRunsSilentAndSaysSoOnce) {
 }
 
 TEST_F(SoundTest, HeadlessRunsUseTheSilentDriverUnlessTheEnvironmentNamesOne) {
-    AudioDriverVariable keep;
-    ::unsetenv("SDL_AUDIODRIVER");
+    environment.unset("SDL_AUDIODRIVER");
     plat_options.headless = true;
     write_sound("/My Documents/s.wav", tone(441, 500.0, 4000));
     plat_sound_init();
