@@ -53,8 +53,9 @@ using Clock = std::chrono::steady_clock;
 // least the 3.5 hours up to 2^24; the handheld's count wraps as well.
 constexpr int64_t kTimerPeriodMs = int64_t{1} << 22;
 const Clock::time_point timer_origin = [] {
-    const int64_t since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-    return Clock::time_point(std::chrono::milliseconds(since - since % kTimerPeriodMs));
+    using std::chrono::milliseconds;
+    const int64_t since = std::chrono::duration_cast<milliseconds>(Clock::now().time_since_epoch()).count();
+    return Clock::time_point(milliseconds(since - since % kTimerPeriodMs));
 }();
 bool clock_frozen = false;
 double frozen_ms = 0.0;

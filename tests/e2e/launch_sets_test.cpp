@@ -32,7 +32,9 @@ std::vector<Launch> launch(bool fixed_step) {
         EXPECT_TRUE(picture.ok()) << picture.error;
         if (!picture.ok()) return launches;
         const std::vector<int> kinds = board::infer_kinds(picture);
-        for (int slot = 0; slot < board::kSlots; ++slot) EXPECT_GE(kinds[slot], 1) << "launch " << i << ", slot " << slot;
+        for (int slot = 0; slot < board::kSlots; ++slot) {
+            EXPECT_GE(kinds[slot], 1) << "launch " << i << ", slot " << slot;
+        }
         launches.push_back({kinds, file_bytes(device.frame_path(kReadyFrame))});
     }
     return launches;
