@@ -782,6 +782,11 @@ void plat_test_set_local_time(const os_calendar_time* fixed);
 // recording) and forgets every loaded sound; plat_sound_init (or the next
 // load) opens it anew with the options then in force.
 void plat_test_sound_shutdown();
+// How long the sound device stays open with nothing heard before it rests,
+// in milliseconds (0 or less: the standard three seconds).
+void plat_test_sound_quiet_ms(int milliseconds);
+// 1 while the sound device is open, 0 while it rests or there is none.
+int plat_test_sound_device_open();
 
 // The display, headless: opens it on SDL's dummy video driver with the
 // software renderer when it is not open (or was opened differently), then

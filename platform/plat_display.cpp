@@ -412,6 +412,7 @@ void plat_show_frame() {
         return;
     }
     if (input_window_inactive()) {
+        plat_sound_hold(true);
         while (display.open && input_window_inactive()) {
             sleep_ms(kInactivePollMs);
             if (display.headless) {
@@ -428,6 +429,7 @@ void plat_show_frame() {
             // frame's clear waits for its first drawing.
             if (display.open && input_take_exposed()) present_back_buffer(false);
         }
+        plat_sound_hold(false);
         if (!display.open) return;
         pace_deadline_ms = -1.0;  // the time away is not made up for
     }

@@ -70,3 +70,7 @@ void plat_close_all_file_channels();
 // Opens the sound device with its eight-channel mixer (after the display's
 // SDL start-up); without a device the program runs silent and says so once.
 void plat_sound_init();
+// The program is held while its window is inactive (true where the hold
+// begins, false where it ends): the sound device rests as soon as nothing
+// plays, and opens again with the next sound.
+void plat_sound_hold(bool held);
