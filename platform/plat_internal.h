@@ -68,7 +68,9 @@ void plat_register_shutdown(PlatShutdownStage stage, void (*release)());
 void plat_close_all_file_channels();
 
 // Opens the sound device with its eight-channel mixer (after the display's
-// SDL start-up); without a device the program runs silent and says so once.
+// SDL start-up); without a device the program runs silent and says so once
+// (with --record-audio the mixer then runs on SDL's silent driver, so that
+// the recording still gets its output).
 void plat_sound_init();
 // The program is held while its window is inactive (true where the hold
 // begins, false where it ends): the sound device rests as soon as nothing

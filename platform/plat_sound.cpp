@@ -23,6 +23,7 @@
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_sound_alsa.h"
 #include "plat_sound_record.h"
 #include "plat_sound_rest.h"
 
@@ -138,6 +139,21 @@ std::string open_device() {
     return open_mixer() ? std::string() : std::string(Mix_GetError());
 }
 
+// Nothing can be heard but a recording is asked for: on SDL's silent driver
+// the mixer runs all the same, and the recording gets what it mixes. SDL
+// takes a driver only when its audio starts, so the audio starts again on
+// that one (the tenth of a second it may take is the recording's price).
+bool open_silent_driver() {
+    if (audio_subsystem_started) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_subsystem_started = false;
+    }
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool opened = open_device().empty();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return opened;
+}
+
 // The recording's timeline is the real one: the time the device rested is
 // silence in it, as it was to the listener.
 void record_rest_as_silence() {
@@ -204,10 +220,23 @@ void wake_device() {
 void open_sound_device() {
     if (device != Device::closed) return;
     plat_register_shutdown(PlatShutdownStage::devices, release_sound_device);
+    sound_quiet_alsa();
     // Headless runs are for tests and recordings: nothing is heard unless the
     // environment names a driver itself.
     if (plat_options.headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
-    const std::string why = open_device();
+    std::string why = open_device();
+    if (!why.empty() && !plat_options.record_audio.empty()) {
+        if (open_silent_driver()) {
+            told_silent = true;
+            std::fprintf(stderr,
+                         "tembrel: no sound device (%s): nothing is heard, but the recording gets the mixer's output\n",
+                         why.c_str());
+            why.clear();
+        } else {
+            std::fprintf(stderr, "tembrel: cannot record the sound to %s: no sound device, not even SDL's silent one\n",
+                         plat_options.record_audio.c_str());
+        }
+    }
     if (!why.empty()) {
         device = Device::silent;
         say_silent(why.c_str());
