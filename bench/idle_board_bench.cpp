@@ -3,9 +3,9 @@
 // hardware): the share of one core it uses over 8 s of the main loop, its peak
 // memory, and in the window the time from the process start to the first
 // frame of the main loop (the 13th presented, after the twelve progress
-// frames paced at 60 per second). Beside a sound server of the benchmark's own
-// (PulseAudio on a null sink) it measures the board and the server together,
-// idle and while the window is minimised.
+// frames paced at 60 per second), all without a sound server. Beside a sound
+// server of the benchmark's own (PulseAudio on a null sink) it measures the
+// board and the server together, idle and while the window is minimised.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -24,6 +24,13 @@ namespace {
 
 constexpr double kIdleSeconds = 8.0;
 
+// Without a sound server: a server named that does not exist, so that the
+// board finds none on a machine that runs one, and PulseAudio's client
+// library (which starts a server for a user who names none) starts none.
+EnvironmentSettings without_a_sound_server(const ScratchFolder& device) {
+    return {{"PULSE_SERVER", "unix:" + device.file("no-sound-server")}};
+}
+
 void idle_board(benchmark::State& state, bool window) {
     std::unique_ptr<XvfbServer> x;
     if (window) {
@@ -38,7 +45,7 @@ void idle_board(benchmark::State& state, bool window) {
         std::vector<std::string> args{"--root", device.path(), "--capture", "13", "--capture-to", device.file("f-%d.png")};
         if (!window) args.insert(args.begin(), "--headless");
         ::unlink(device.file("f-13.png").c_str());
-        const pid_t pid = start_tembrel(args, window ? x->display() : "");
+        const pid_t pid = start_tembrel(args, window ? x->display() : "", without_a_sound_server(device));
         if (!wait_for_file(device.file("f-13.png"), pid, 60)) {
             stop(pid);
             state.SkipWithError("the board did not reach its main loop");
@@ -155,7 +162,7 @@ void BM_WindowStartToFirstMainLoopFrame(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         const pid_t pid = start_tembrel({"--root", device.path(), "--frames", "13", "--capture", "13", "--capture-to",
                                          device.file("f-%d.png")},
-                                        x.display());
+                                        x.display(), without_a_sound_server(device));
         int status = 0;
         ::waitpid(pid, &status, 0);
         struct stat st;
