@@ -3,13 +3,23 @@
 // load with the sounds as they were, and the recording's timeline kept, the
 // time at rest silent in it. On SDL's silent driver, whose mixer runs on the
 // real clock like any device's.
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sound_helpers.h"
+#include "support/pulse_server.h"
 
 using namespace sound_test;
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's thread that talks with a PulseAudio server leaves allocations of the
+// server's client library behind at its end, which the leak checker would
+// report as the test's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+#endif
 
 namespace {
 
@@ -166,4 +176,26 @@ TEST_F(SoundRest, TheEndWhileTheDeviceRestsFinishesTheRecordingWithTheSilenceUpT
     int status = -1;
     const std::string info = run_command("sox --i -D '" + recording + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << info;
+}
+
+TEST_F(SoundRest, ADeviceThatCannotBeOpenedAgainLeavesTheProgramSilentAndSaysSoOnce) {
+    // The sound server ends while the device rests.
+    auto server = std::make_unique<PulseServer>();
+    ASSERT_TRUE(server->running()) << server->problem();
+    environment.set("SDL_AUDIODRIVER", "pulseaudio");
+    environment.set("PULSE_SERVER", server->address());
+    write_sound("/My Documents/s.wav", tone(441, 500.0, 4000));
+    plat_sound_init();
+    ASSERT_EQ(load("/My Documents/s.wav", 0), 1);
+    ASSERT_TRUE(rests_within(5000));
+    server.reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(plat_play_sound(0, 0.0f, 1.0f), 65535);
+    EXPECT_EQ(plat_play_sound(0, 0.0f, 1.0f), 65535);
+    EXPECT_EQ(plat_sound_playing(2), 0);
+    EXPECT_EQ(load("/My Documents/s.wav", 1), 1) << "a readable file still counts as loaded, as without a device";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot be opened again"), std::string::npos) << said;
+    EXPECT_EQ(plat_test_sound_device_open(), 0);
 }
