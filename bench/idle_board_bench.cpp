@@ -3,126 +3,32 @@
 // hardware): the share of one core it uses over 8 s of the main loop, its peak
 // memory, and in the window the time from the process start to the first
 // frame of the main loop (the 13th presented, after the twelve progress
-// frames paced at 60 per second).
+// frames paced at 60 per second), all without a sound server. Beside a sound
+// server of the benchmark's own (PulseAudio on a null sink) it measures the
+// board and the server together, idle and while the window is minimised.
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/binary_run.h"
-#include "support/xvfb_server.h"
+#include "board_process.h"
 
 namespace {
 
 constexpr double kIdleSeconds = 8.0;
 
-// SDL's driver choices as this process started: the display benchmarks that
-// run in-process choose the headless drivers for it, which a child must not
-// inherit.
-struct StartingDrivers {
-    std::string video, audio;
-    bool video_set = false, audio_set = false;
-    StartingDrivers() {
-        const char* v = std::getenv("SDL_VIDEODRIVER");
-        const char* a = std::getenv("SDL_AUDIODRIVER");
-        video_set = v != nullptr;
-        audio_set = a != nullptr;
-        if (video_set) video = v;
-        if (audio_set) audio = a;
-    }
-    static void put(const char* name, bool set, const std::string& value) {
-        if (set) {
-            ::setenv(name, value.c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    void restore() const {
-        put("SDL_VIDEODRIVER", video_set, video);
-        put("SDL_AUDIODRIVER", audio_set, audio);
-    }
-} starting_drivers;
-
-// The binary started with the arguments; DISPLAY names the X server, or
-// nothing for a headless run. Output goes nowhere.
-pid_t start_tembrel(const std::vector<std::string>& args, const std::string& display) {
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    if (quiet >= 0) {
-        ::dup2(quiet, 1);
-        ::dup2(quiet, 2);
-    }
-    starting_drivers.restore();
-    ::unsetenv("WAYLAND_DISPLAY");
-    if (display.empty()) {
-        ::unsetenv("DISPLAY");
-    } else {
-        ::setenv("DISPLAY", display.c_str(), 1);
-    }
-    std::string binary = TEMBREL_BINARY;
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{binary.data()};
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
-}
-
-// CPU time of all the process's threads so far, in seconds.
-double process_cpu_seconds(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    double total = 0;
-    DIR* dir = ::opendir(tasks.c_str());
-    if (dir == nullptr) return -1;
-    while (dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        // schedstat: nanoseconds on a CPU first.
-        std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
-        double ns = 0;
-        if (in >> ns) total += ns * 1e-9;
-    }
-    ::closedir(dir);
-    return total;
-}
-
-// A field of /proc/PID/status in kB ("VmHWM", "Threads" as a count), -1 if missing.
-long status_field(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
-
-bool wait_for_file(const std::string& path, pid_t pid, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    struct stat st;
-    while (::stat(path.c_str(), &st) != 0) {
-        if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid, nullptr, WNOHANG) != 0) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-void stop(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+// Without a sound server: a server named that does not exist, so that the
+// board finds none on a machine that runs one, and PulseAudio's client
+// library (which starts a server for a user who names none) starts none.
+EnvironmentSettings without_a_sound_server(const ScratchFolder& device) {
+    return {{"PULSE_SERVER", "unix:" + device.file("no-sound-server")}};
 }
 
 void idle_board(benchmark::State& state, bool window) {
@@ -139,7 +45,7 @@ void idle_board(benchmark::State& state, bool window) {
         std::vector<std::string> args{"--root", device.path(), "--capture", "13", "--capture-to", device.file("f-%d.png")};
         if (!window) args.insert(args.begin(), "--headless");
         ::unlink(device.file("f-13.png").c_str());
-        const pid_t pid = start_tembrel(args, window ? x->display() : "");
+        const pid_t pid = start_tembrel(args, window ? x->display() : "", without_a_sound_server(device));
         if (!wait_for_file(device.file("f-13.png"), pid, 60)) {
             stop(pid);
             state.SkipWithError("the board did not reach its main loop");
@@ -159,6 +65,77 @@ void idle_board(benchmark::State& state, bool window) {
         stop(pid);
     }
 }
+
+// What one phase of the run costs: the board, the sound server and the X
+// server, each as a share of one core.
+struct PhaseCost {
+    double board = 0, sound_server = 0, x_server = 0;
+};
+
+PhaseCost measure_phase(pid_t board, pid_t sound_server, pid_t x_server, double seconds) {
+    const double b0 = process_cpu_seconds(board), s0 = process_cpu_seconds(sound_server),
+                 x0 = process_cpu_seconds(x_server);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double b1 = process_cpu_seconds(board), s1 = process_cpu_seconds(sound_server),
+                 x1 = process_cpu_seconds(x_server);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return {100.0 * (b1 - b0) / wall, 100.0 * (s1 - s0) / wall, 100.0 * (x1 - x0) / wall};
+}
+
+void report(benchmark::State& state, const std::string& phase, const PhaseCost& cost) {
+    state.counters[phase + "_board_cpu_percent"] = cost.board;
+    state.counters[phase + "_sound_server_cpu_percent"] = cost.sound_server;
+    state.counters[phase + "_together_cpu_percent"] = cost.board + cost.sound_server;
+    state.counters[phase + "_x_server_cpu_percent"] = cost.x_server;
+}
+
+// Seconds after the main loop's first frame before the idle board is
+// measured: the sound device, open for the loading of the sounds, closes
+// after three seconds in which nothing is heard.
+constexpr double kSettleSeconds = 4.0;
+
+// The board in a window beside the sound server: idle, and then minimised.
+// Xvfb has no window manager, so the benchmark unmaps the window itself, as
+// minimising does.
+void BM_IdleBoardBesideASoundServer(benchmark::State& state) {
+    const BesideASoundServer servers;
+    if (!servers.problem().empty()) {
+        state.SkipWithError(servers.problem().c_str());
+        return;
+    }
+    ScratchFolder device;
+    for (auto _ : state) {
+        const pid_t pid = servers.start_board(device, {});
+        if (pid < 0) {
+            state.SkipWithError("the board did not reach its main loop");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        const PhaseCost idle = measure_phase(pid, servers.sound.pid(), servers.x.pid(), kIdleSeconds);
+        state.counters["idle_sound_streams"] = servers.sound.playback_streams();
+        int unmapped = 0;
+        for (const unsigned long window : servers.windows_of(pid)) {
+            int status = -1;
+            run_command("DISPLAY=" + servers.x.display() + " xdotool windowunmap --sync " + std::to_string(window) +
+                            " 2>/dev/null",
+                        &status);
+            unmapped += status == 0;
+        }
+        if (unmapped == 0) {
+            stop(pid);
+            state.SkipWithError("the board's window could not be unmapped");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const PhaseCost held = measure_phase(pid, servers.sound.pid(), servers.x.pid(), kIdleSeconds);
+        state.counters["held_sound_streams"] = servers.sound.playback_streams();
+        report(state, "idle", idle);
+        report(state, "held", held);
+        stop(pid);
+    }
+}
+BENCHMARK(BM_IdleBoardBesideASoundServer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_IdleBoardHeadless(benchmark::State& state) { idle_board(state, false); }
 BENCHMARK(BM_IdleBoardHeadless)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -185,7 +162,7 @@ void BM_WindowStartToFirstMainLoopFrame(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         const pid_t pid = start_tembrel({"--root", device.path(), "--frames", "13", "--capture", "13", "--capture-to",
                                          device.file("f-%d.png")},
-                                        x.display());
+                                        x.display(), without_a_sound_server(device));
         int status = 0;
         ::waitpid(pid, &status, 0);
         struct stat st;

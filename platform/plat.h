@@ -340,7 +340,10 @@ inline int plat_trunc(float x) {
     if (x <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<int>(x);
 }
-// Milliseconds since the platform started, as a whole number.
+// Milliseconds as a whole number, counted from an origin that differs from
+// launch to launch (as the handheld's count from the system's start does):
+// below 2^22 when the platform starts, then moving with the real time (with
+// --fixed-step from 0, one frame interval per frame).
 float plat_timer_ms();
 
 // ---------------------------------------------------------------------------
@@ -803,6 +806,11 @@ void plat_test_set_local_time(const os_calendar_time* fixed);
 // recording) and forgets every loaded sound; plat_sound_init (or the next
 // load) opens it anew with the options then in force.
 void plat_test_sound_shutdown();
+// How long the sound device stays open with nothing heard before it rests,
+// in milliseconds (0 or less: the standard three seconds).
+void plat_test_sound_quiet_ms(int milliseconds);
+// 1 while the sound device is open, 0 while it rests or there is none.
+int plat_test_sound_device_open();
 
 // The display, headless: opens it on SDL's dummy video driver with the
 // software renderer when it is not open (or was opened differently), then

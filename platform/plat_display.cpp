@@ -367,12 +367,13 @@ bool wait_until_due() {
 // not made up for by shorter frames, and no frame is ever skipped.
 //
 // The frame after the first one that comes within an interval of the
-// platform's start (its clock's 0) is due an interval after that start, so
-// that the start-up work hides inside the first interval; a later fresh start
-// is simply paced from its first frame.
+// platform's start is due an interval after that start, so that the start-up
+// work hides inside the first interval; a later fresh start is simply paced
+// from its first frame.
 void schedule_next_frame(bool late, double presented_ms) {
-    if (pacing_from_start && presented_ms < frame_interval_ms) {
-        pace_due_ms = frame_interval_ms;
+    const double started_ms = plat_clock_is_manual() ? 0.0 : plat_clock_start_ms();
+    if (pacing_from_start && presented_ms - started_ms < frame_interval_ms) {
+        pace_due_ms = started_ms + frame_interval_ms;
     } else {
         pace_due_ms = late ? presented_ms + frame_interval_ms : pace_due_ms + frame_interval_ms;
     }
@@ -441,6 +442,7 @@ namespace {
 // (its input meanwhile is dropped, plat_input.cpp). The hold begins and ends
 // in this routine alone.
 void hold_while_inactive() {
+    plat_sound_hold(true);
     while (display.open && input_window_inactive()) {
         sleep_ms(kInactivePollMs);
         if (display.headless) {
@@ -459,6 +461,7 @@ void hold_while_inactive() {
         // frame's clear waits for its first drawing.
         if (input_take_exposed()) present_back_buffer(false);
     }
+    plat_sound_hold(false);
     // The time away is not made up for: the next frame is shown when drawn.
     pace_due_ms = -1.0;
 }

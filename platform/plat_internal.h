@@ -33,6 +33,9 @@ std::string plat_parse_options(int argc, char** argv, std::string& rest);
 // fixed-step mode drives it.
 double plat_clock_now_ms();
 bool plat_clock_is_manual();
+// What the real clock read when the platform started (its origin differs
+// from launch to launch).
+double plat_clock_start_ms();
 // Freezes the clock at the given time; it then moves only when advanced.
 void plat_clock_freeze_at(double milliseconds);
 
@@ -74,5 +77,11 @@ void plat_register_shutdown(PlatShutdownStage stage, void (*release)());
 void plat_close_all_file_channels();
 
 // Opens the sound device with its eight-channel mixer (after the display's
-// SDL start-up); without a device the program runs silent and says so once.
+// SDL start-up); without a device the program runs silent and says so once
+// (with --record-audio the mixer then runs on SDL's silent driver, so that
+// the recording still gets its output).
 void plat_sound_init();
+// The program is held while its window is inactive (true where the hold
+// begins, false where it ends): the sound device rests as soon as nothing
+// plays, and opens again with the next sound.
+void plat_sound_hold(bool held);

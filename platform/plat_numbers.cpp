@@ -2,6 +2,7 @@
 // and the millisecond clock.
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <deque>
 
@@ -38,6 +39,24 @@ std::deque<int> scripted_draws;
 bool vectors_limited = false;  // the test seam: answer as a processor without AVX2
 
 using Clock = std::chrono::steady_clock;
+
+// The handheld's millisecond timer counts from the system's start, so every
+// launch begins at a different count, and the program seeds its random
+// numbers from it. Here it follows the system's monotonic clock (on Linux
+// the time since boot), less whole periods of 2^22 ms (about 70 minutes),
+// fixed once at the start: each launch starts at another count below 2^22,
+// and every board started within the same period reads the same time, as on
+// the device. Without that bound days of uptime would give counts that a
+// float (plat_timer_ms) no longer holds to the millisecond: above 2^24 ms
+// whole milliseconds drop, and the timer's sine, the buttons' pulse and the
+// seed would step. From a start below 2^22 the count stays exact for at
+// least the 3.5 hours up to 2^24; the handheld's count wraps as well.
+constexpr int64_t kTimerPeriodMs = int64_t{1} << 22;
+const Clock::time_point timer_origin = [] {
+    using std::chrono::milliseconds;
+    const int64_t since = std::chrono::duration_cast<milliseconds>(Clock::now().time_since_epoch()).count();
+    return Clock::time_point(milliseconds(since - since % kTimerPeriodMs));
+}();
 const Clock::time_point platform_start = Clock::now();
 bool clock_frozen = false;
 double frozen_ms = 0.0;
@@ -100,7 +119,7 @@ void plat_test_baseline_vectors(int on) { vectors_limited = on != 0; }
 
 double plat_clock_now_ms() {
     if (clock_frozen) return frozen_ms;
-    return std::chrono::duration<double, std::milli>(Clock::now() - platform_start).count();
+    return std::chrono::duration<double, std::milli>(Clock::now() - timer_origin).count();
 }
 
 float plat_timer_ms() { return static_cast<float>(std::floor(plat_clock_now_ms())); }
@@ -124,6 +143,8 @@ void plat_test_advance_clock(double milliseconds) {
 }
 
 bool plat_clock_is_manual() { return clock_frozen; }
+
+double plat_clock_start_ms() { return std::chrono::duration<double, std::milli>(platform_start - timer_origin).count(); }
 
 void plat_clock_freeze_at(double milliseconds) {
     frozen_ms = milliseconds;

@@ -113,6 +113,24 @@ void WavRecorder::append(const unsigned char* bytes, size_t count) {
     patch_sizes();
 }
 
+void WavRecorder::skip(uint64_t frames) {
+    if (fd_ < 0 || write_error_ != 0 || full_ || frames == 0) return;
+    const uint32_t room = (kMaxDataBytes - data_bytes_) / block_align_ * block_align_;
+    uint64_t count = frames * block_align_;
+    if (count >= room) {
+        count = room;
+        full_ = true;
+    }
+    // The file's end moves on by the silence; the next block is written there.
+    const off_t end = static_cast<off_t>(kHeaderBytes + data_bytes_ + count);
+    if (::ftruncate(fd_, end) != 0 || ::lseek(fd_, end, SEEK_SET) != end) {
+        write_error_ = errno;
+        return;
+    }
+    data_bytes_ += static_cast<uint32_t>(count);
+    patch_sizes();
+}
+
 void WavRecorder::patch_sizes() {
     unsigned char field[4];
     put_le(field, data_bytes_ + 36u, 4);

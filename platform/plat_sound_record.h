@@ -16,6 +16,10 @@ class WavRecorder {
     // size fields, so the file on disk is a complete WAV file after every
     // block and a crash loses at most the block being written.
     void append(const unsigned char* bytes, size_t count);
+    // Main thread, while the audio thread is stopped (the device rests): adds
+    // `frames` sample frames of silence, as the time the device was closed,
+    // without writing them (the file grows by a hole that reads as zeros).
+    void skip(uint64_t frames);
     // Main thread, only once the audio thread can no longer call append:
     // writes the final sizes and closes the file. Answers false (with the
     // reason) when a write failed at any point of the recording.

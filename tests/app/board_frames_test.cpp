@@ -26,6 +26,10 @@ TEST_F(BoardFrames, TheIdleBoardKeepsItsPixelsAndAPulsingButtonDoesNot) {
     EXPECT_EQ(plat_test_frames_reused(), 3) << "the idle board repeats its first frame";
 
     // The finger on slot 4's face: its overlay's strength follows the clock.
+    // From the start of the pulse's 1800 ms period, where its sine is
+    // steepest, each frame's step moves the strength by more than the
+    // rounding of a pixel.
+    set_timer_phase(0, 1800);
     touch(0, static_cast<float>(cell_x(4) + 40), static_cast<float>(cell_y(4) + 36), 1, 1);
     for (int n = 0; n < 4; ++n) frame(true);
     EXPECT_EQ(plat_test_frames_reused(), 3) << "every pulsing frame differs from the one before";

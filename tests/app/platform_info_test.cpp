@@ -7,6 +7,7 @@
 
 #include "app/platform_info.h"
 #include "support/device_fixture.h"
+#include "support/scoped_environment.h"
 
 class PlatformInfoTest : public DeviceTest {
   protected:
@@ -57,15 +58,13 @@ TEST_F(PlatformInfoTest, TimeIsWrittenWithTwoDigitParts) {
 }
 
 TEST_F(PlatformInfoTest, TemporaryFolderComesFromTheEnvironment) {
-    const char* saved = std::getenv("TEMP");
-    const std::string keep = saved != nullptr ? saved : "";
-    ::setenv("TEMP", "/var/tmp", 1);
+    ScopedEnvironment environment;
+    environment.set("TEMP", "/var/tmp");
     EXPECT_STREQ(plat_platform_info(PlatStr("TEMP")).c_str(), "/var/tmp");
-    ::setenv("TEMP", "", 1);
+    environment.set("TEMP", "");
     EXPECT_STREQ(plat_platform_info(PlatStr("TEMP")).c_str(), "C:\\Temp");
-    ::unsetenv("TEMP");
+    environment.unset("TEMP");
     EXPECT_STREQ(plat_platform_info(PlatStr("TEMP")).c_str(), "C:\\Temp");
-    if (saved != nullptr) ::setenv("TEMP", keep.c_str(), 1);
 }
 
 TEST_F(PlatformInfoTest, IdentifierIsTheHostsMachineIdInUpperCaseHex) {

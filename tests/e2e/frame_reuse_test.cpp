@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/board_run.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ TEST(FrameReuse, TheBoardPresentsTheSamePixelsAsWhenEveryFrameIsDrawnAnew) {
     // Without a sound device: a held button whose sound has ended starts it
     // again, and with the mixer on the real clock that would happen in other
     // frames of two runs. Silent, the button starts its sound in every frame.
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "no-such-driver");
     std::vector<BoardDevice> devices(2);
     const std::vector<BinaryRun> runs = run_all(devices, {options, every_frame});
     for (const BinaryRun& r : runs) ASSERT_EQ(r.status, 0) << r.err;

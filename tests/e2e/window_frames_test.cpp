@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/binary_run.h"
+#include "support/scoped_environment.h"
 #include "support/xvfb_server.h"
 
 namespace {
@@ -17,7 +18,8 @@ TEST(WindowFrames, TheBoardInAWindowDrawsTheSameFramesAsHeadless) {
     ASSERT_TRUE(x.running()) << x.problem();
     // Without a sound device the held button starts its sound in every frame;
     // with one, the mixer's real clock would decide in which frames it does.
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "no-such-driver");
     ScratchFolder headless, window;
     const std::string script = headless.file("touch.script");
     std::ofstream(script) << "16 move 120 120\n16 press 1\n19 release 1\n";

@@ -9,7 +9,7 @@ void LibraryTest::SetUp() {
     if (HasFatalFailure()) return;
     // Tests are never heard: SDL's silent driver unless the one who runs them
     // names another.
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    environment_.set("SDL_AUDIODRIVER", "dummy", false);
     plat_test_sound_shutdown();
     menu_entry_count = text_label_count = widget_count = font_count = 0;
     list_item_count = popup_index = popup_text_count = icon_count = 0;
@@ -28,6 +28,7 @@ void LibraryTest::SetUp() {
 
 void LibraryTest::TearDown() {
     plat_test_sound_shutdown();
+    environment_.restore();
     DisplayTest::TearDown();
 }
 

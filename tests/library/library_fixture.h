@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "support/display_fixture.h"
+#include "support/scoped_environment.h"
 
 class LibraryTest : public DisplayTest {
   protected:
@@ -31,6 +32,9 @@ class LibraryTest : public DisplayTest {
     ::testing::AssertionResult ended_out_of_bounds() const;
     // Writes the PNG (or any bytes) as a device file; answers the device path.
     std::string write_device_file(const std::string& device_path, const std::string& bytes);
+
+  private:
+    ScopedEnvironment environment_;
 };
 
 // A picture of one colour, as PNG bytes.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/plat.h"
@@ -105,6 +107,30 @@ TEST(Clock, ATestClockMovesOnlyWhenAdvanced) {
     EXPECT_EQ(plat_timer_ms(), start + 1001);
     plat_test_manual_clock(0);
     EXPECT_GE(plat_timer_ms(), 0.0f);
+}
+
+TEST(Clock, TheTimerCountsTheSystemsMonotonicMillisecondsLessWholePeriodsFixedAtTheStart) {
+    using namespace std::chrono;
+    constexpr int64_t kPeriod = int64_t{1} << 22;
+    const auto system_ms = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
+    const int64_t before = system_ms();
+    const int64_t timer = static_cast<int64_t>(plat_timer_ms());
+    const int64_t after = system_ms();
+    // Each test runs in a process of its own, started moments ago: the count
+    // began below the bound and has moved on only by that little.
+    EXPECT_GE(timer, 0);
+    EXPECT_LT(timer, kPeriod + 60000) << "counted from an origin below 2^22 ms at the start";
+    // The origin it counts from is a whole number of periods of the system's
+    // clock: the difference of the two, folded into one period around 0,
+    // lies within the milliseconds the readings took.
+    const int64_t off = ((before - timer) % kPeriod + kPeriod + kPeriod / 2) % kPeriod - kPeriod / 2;
+    EXPECT_GE(off, -(after - before)) << "timer " << timer << ", system " << before;
+    EXPECT_LE(off, 1) << "timer " << timer << ", system " << before;
+
+    // Differences are real time.
+    const float start = plat_timer_ms();
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_GE(plat_timer_ms() - start, 50.0f);
 }
 
 namespace {

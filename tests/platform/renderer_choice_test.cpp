@@ -117,12 +117,13 @@ TEST(DesktopVideo, StartsWithTheEnvironmentAndTheLocaleAsTheyWere) {
     XvfbServer x;
     ASSERT_TRUE(x.running()) << x.problem();
     x.use_from_this_process();
-    ::setenv("LANG", "C.UTF-8", 1);
+    ScopedEnvironment environment;
+    environment.set("LANG", "C.UTF-8");
     for (const char* lc_all : {static_cast<const char*>(nullptr), "C.UTF-8"}) {
         if (lc_all == nullptr) {
-            ::unsetenv("LC_ALL");
+            environment.unset("LC_ALL");
         } else {
-            ::setenv("LC_ALL", lc_all, 1);
+            environment.set("LC_ALL", lc_all);
         }
         ASSERT_EQ(display_start_desktop_video(), 0) << SDL_GetError();
         EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");

@@ -18,6 +18,7 @@
 #include "platform/plat.h"
 #include "platform/plat_internal.h"
 #include "support/device_fixture.h"
+#include "support/scoped_environment.h"
 #include "support/wav_writer.h"
 
 namespace sound_test {
@@ -126,7 +127,7 @@ class SoundTest : public DeviceTest {
         DeviceTest::SetUp();
         // Tests are never heard: SDL's silent driver unless the one who runs
         // them names another.
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        environment.set("SDL_AUDIODRIVER", "dummy", false);
         plat_test_sound_shutdown();
         recording = root + "/recording.wav";
         plat_options.record_audio = recording;
@@ -135,6 +136,7 @@ class SoundTest : public DeviceTest {
         plat_test_sound_shutdown();
         plat_options.record_audio.clear();
         plat_options.headless = false;
+        environment.restore();
         DeviceTest::TearDown();
     }
 
@@ -159,4 +161,5 @@ class SoundTest : public DeviceTest {
     }
 
     std::string recording;
+    ScopedEnvironment environment;
 };

@@ -1,6 +1,7 @@
 // The recording of the mixer's output (--record-audio), read back by the test
 // and by sox as a reader of WAV files that owes nothing to this program; and
 // the program's behaviour on a machine without a sound device.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,27 +11,6 @@
 using namespace sound_test;
 
 namespace {
-
-// Restores SDL_AUDIODRIVER as the test environment set it.
-class AudioDriverVariable {
-  public:
-    AudioDriverVariable() {
-        const char* now = std::getenv("SDL_AUDIODRIVER");
-        had_ = now != nullptr;
-        if (had_) value_ = now;
-    }
-    ~AudioDriverVariable() {
-        if (had_) {
-            ::setenv("SDL_AUDIODRIVER", value_.c_str(), 1);
-        } else {
-            ::unsetenv("SDL_AUDIODRIVER");
-        }
-    }
-
-  private:
-    bool had_ = false;
-    std::string value_;
-};
 
 std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -114,8 +94,10 @@ TEST_F(SoundTest, AnUnwritableRecordingPathLeavesTheSoundPlaying) {
 }
 
 TEST_F(SoundTest, WithoutASoundDeviceTheProgramRunsSilentAndSaysSoOnce) {
-    AudioDriverVariable keep;
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    environment.set("SDL_AUDIODRIVER", "no-such-driver");
+    // No recording asked for (with one the mixer runs on SDL's silent driver:
+    // see the test after this one).
+    plat_options.record_audio.clear();
     write_sound("/My Documents/s.wav", tone(441, 500.0, 4000));
     write_host_file(host_path("/My Documents/text.wav"), std::string("RIFF\x04\x00\x00\x00WAVEnothing", 19));
     testing::internal::CaptureStderr();
@@ -137,9 +119,30 @@ TEST_F(SoundTest, WithoutASoundDeviceTheProgramRunsSilentAndSaysSoOnce) {
     EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "said more than once: " << said;
 }
 
+TEST_F(SoundTest, WithoutASoundDeviceARecordingStillGetsTheMixersOutputAndOneLineSaysSo) {
+    environment.set("SDL_AUDIODRIVER", "no-such-driver");
+    const std::vector<int16_t> samples = tone(2205, 600.0, 7000);
+    write_sound("/My Documents/s.wav", samples);
+    testing::internal::CaptureStderr();
+    plat_sound_init();
+    ASSERT_EQ(load("/My Documents/s.wav", 0), 1);
+    const int channel = plat_play_sound(0, 0.0f, 1.0f);
+    EXPECT_EQ(channel, 2) << "the mixer plays, though nothing is heard";
+    ASSERT_TRUE(wait_until([&] { return plat_sound_playing(channel) == 0; }));
+    sleep_ms(30);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no sound device"), std::string::npos) << said;
+    EXPECT_NE(said.find("the recording gets the mixer's output"), std::string::npos) << said;
+    const WavContents rec = finish_recording();
+    ASSERT_TRUE(rec.ok) << rec.problem;
+    const long start = first_sound(rec.samples);
+    ASSERT_GE(start, 0) << "the recording is silent";
+    EXPECT_EQ(matching_run(rec.samples, static_cast<size_t>(start), samples), samples.size());
+}
+
 TEST_F(SoundTest, HeadlessRunsUseTheSilentDriverUnlessTheEnvironmentNamesOne) {
-    AudioDriverVariable keep;
-    ::unsetenv("SDL_AUDIODRIVER");
+    environment.unset("SDL_AUDIODRIVER");
     plat_options.headless = true;
     write_sound("/My Documents/s.wav", tone(441, 500.0, 4000));
     plat_sound_init();

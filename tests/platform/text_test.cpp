@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/plat.h"
+#include "support/scoped_environment.h"
 
 TEST(NumberText, FloatsUseUpToTenSignificantDigitsAndNoPointWhenWhole) {
     struct Case {
@@ -153,8 +154,9 @@ TEST(TextOperations, CharactersCaseAndHex) {
 }
 
 TEST(TextOperations, EnvironmentValues) {
-    ::setenv("TEMBREL_TEST_VALUE", "C:\\Temp", 1);
+    ScopedEnvironment environment;
+    environment.set("TEMBREL_TEST_VALUE", "C:\\Temp");
     EXPECT_STREQ(plat_get_env(PlatStr("TEMBREL_TEST_VALUE")).c_str(), "C:\\Temp");
-    ::unsetenv("TEMBREL_TEST_VALUE");
+    environment.unset("TEMBREL_TEST_VALUE");
     EXPECT_STREQ(plat_get_env(PlatStr("TEMBREL_TEST_VALUE")).c_str(), "");
 }

@@ -18,6 +18,10 @@ struct BinaryRun {
 // started so, the status is 126.
 BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_seconds = 60, int as_user = -1);
 
+// Runs a shell command and answers its standard output; the exit status goes
+// to *status when given.
+std::string run_command(const std::string& command, int* status = nullptr);
+
 // The bytes of a host file, "" when it cannot be read.
 std::string file_bytes(const std::string& path);
 

@@ -68,18 +68,3 @@ bool DeviceTest::host_file_exists(const std::string& host) {
 }
 
 std::string DeviceTest::error_log() const { return read_host_file(root + "/Temp/ErrorLog.txt"); }
-
-std::string run_command(const std::string& command, int* status) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        if (status != nullptr) *status = -1;
-        return out;
-    }
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-    const int rc = ::pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}

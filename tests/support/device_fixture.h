@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/plat.h"
+#include "support/binary_run.h"
 
 // Thrown by the end of the program while a DeviceTest runs.
 struct ProgramEnded {
@@ -30,6 +31,3 @@ class DeviceTest : public ::testing::Test {
     std::string root;
 };
 
-// Runs a shell command and answers its standard output; the exit status goes
-// to *status when given.
-std::string run_command(const std::string& command, int* status = nullptr);

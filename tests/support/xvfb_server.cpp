@@ -62,11 +62,11 @@ XvfbServer::XvfbServer(int width, int height) {
     display_.insert(display_.begin(), ':');
 }
 
-void XvfbServer::use_from_this_process() const {
-    ::setenv("DISPLAY", display_.c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("SDL_VIDEODRIVER");
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tembrel-test-bus", 0);
+void XvfbServer::use_from_this_process() {
+    environment_.set("DISPLAY", display_);
+    environment_.unset("WAYLAND_DISPLAY");
+    environment_.unset("SDL_VIDEODRIVER");
+    environment_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tembrel-test-bus", false);
 }
 
 XvfbServer::~XvfbServer() { stop(); }

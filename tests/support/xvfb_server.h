@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/scoped_environment.h"
+
 class XvfbServer {
   public:
     // Starts the server and waits until it takes connections; running() says
@@ -24,8 +26,9 @@ class XvfbServer {
     // Makes SDL in this process and the programs it starts use this server:
     // DISPLAY names it, no Wayland or headless driver is chosen, and a session
     // bus that tests do not have is not looked for (without an address libdbus
-    // tries to launch one, and leaks a little when it cannot).
-    void use_from_this_process() const;
+    // tries to launch one, and leaks a little when it cannot). The variables
+    // are put back as they were when the server goes.
+    void use_from_this_process();
     // Ends the server, as a user's session ending does; running() is then false.
     void stop();
 
@@ -33,4 +36,5 @@ class XvfbServer {
     pid_t pid_ = -1;
     std::string display_;
     std::string problem_;
+    ScopedEnvironment environment_;
 };
