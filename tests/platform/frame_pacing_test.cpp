@@ -43,14 +43,18 @@ TEST_F(FramePacing, ALateFrameIsShownAtOnceAndNoFrameIsSkipped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.work_ms) + " ms of work a frame");
         start("");
-        plat_show_frame();  // pacing starts from here
+        // The frame after the first may come early, when the first comes
+        // within the platform's start-up interval; pacing goes on evenly from
+        // the second.
+        plat_show_frame();
+        plat_show_frame();
         const Clock::time_point first = Clock::now();
         Clock::time_point last = first;
         for (int f = 0; f < kFrames; ++f) last = frame_after(c.work_ms);
         const double rate = kFrames * 1000.0 / ms_between(first, last);
         EXPECT_GE(rate, c.lowest_rate);
         EXPECT_LE(rate, c.highest_rate);
-        EXPECT_EQ(plat_test_frames_presented(), kFrames + 1);
+        EXPECT_EQ(plat_test_frames_presented(), kFrames + 2);
     }
 }
 
