@@ -116,11 +116,13 @@ extern BlendState blend;
 struct FramePaint {
     SDL_BlendMode mode;
     Uint8 r, g, b, a;
+    bool operator==(const FramePaint&) const = default;
 };
 // How a texture is laid on: blend mode, strength and colour modulation.
 struct FrameTint {
     SDL_BlendMode mode;
     Uint8 alpha, r, g, b;
+    bool operator==(const FrameTint&) const = default;
 };
 // The blend value for a texture about to be drawn: opaque drawing still
 // honours the texture's own alpha (transparent pixels stay transparent).
