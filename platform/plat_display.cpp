@@ -183,8 +183,7 @@ void reset_display_state(int frame_rate) {
     fonts_make_default();
     input_reset();
     script_clear();
-    plat_set_alpha(0);
-    transparent_colour = -1;
+    draw_settings_reset();
     loop = FrameLoop{};
     frame_clear(loop.clear_colour);
     // The close box is for devices with a touch screen; the platform asks once.

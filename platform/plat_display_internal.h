@@ -131,13 +131,6 @@ bool display_read_rgba(SDL_Texture* texture, int x, int y, int w, int h, unsigne
 // Blending (plat_set_alpha)
 // ---------------------------------------------------------------------------
 
-struct BlendState {
-    float value = 0.0f;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;  // for fills, lines and untextured polygons
-    Uint8 strength = 255;
-    bool opaque = true;
-};
-extern BlendState blend;
 // How a fill, a line or a clear colours its pixels: blend mode and colour.
 struct FramePaint {
     SDL_BlendMode mode;
@@ -209,8 +202,6 @@ SpriteSlot* sprite_slot(int n);
 // Puts a texture into a sprite slot (replacing what it held); false for an
 // out-of-range number.
 bool sprite_store(int n, TextureRef texture, int frame_width = 0, int frame_height = 0);
-// The transparent colour as set (-1 or any value outside 0..0xFFFFFF: none).
-extern int transparent_colour;
 // Makes pixels whose colour equals the transparent colour fully transparent.
 void apply_transparent_colour(unsigned char* rgba, int pixel_count);
 // The same for pixels in the renderer's format, 0xAARRGGBB.
@@ -218,6 +209,8 @@ void apply_transparent_colour_argb(Uint32* argb, size_t pixel_count);
 // Empties sprites, render targets and polygon state (the display closes or
 // starts afresh).
 void draw_reset_all();
+// Opaque drawing and no transparent colour, as at a fresh start.
+void draw_settings_reset();
 
 // ---------------------------------------------------------------------------
 // Images (plat_image.cpp)
