@@ -52,24 +52,19 @@ bool device_folders_usable() {
     return true;
 }
 
-const char kUsage[] =
-    "usage: tembrel [--root DIR] [--device PocketPC|Smartphone|NAME] [--scale N] [--headless]\n"
-    "               [--script FILE] [--fixed-step] [--frames N] [--record-audio FILE.wav]\n"
-    "               [--capture N,M,...] [--capture-to PATTERN%d.png] [--draw-every-frame]\n";
-
 }  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
+            std::fputs(plat_usage_text().c_str(), stdout);
             return 0;
         }
     }
     std::string rest;
     const std::string problem = plat_parse_options(argc, argv, rest);
     if (!problem.empty()) {
-        std::fprintf(stderr, "tembrel: %s\n%s", problem.c_str(), kUsage);
+        std::fprintf(stderr, "tembrel: %s\n%s", problem.c_str(), plat_usage_text().c_str());
         return 2;
     }
     // Without its documents folder the board would run silent; without the

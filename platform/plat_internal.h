@@ -28,6 +28,9 @@ extern PlatOptions plat_options;
 // Reads the platform's own options from argv and leaves the rest, in order, in
 // `rest`. Answers an error text, empty when all options were understood.
 std::string plat_parse_options(int argc, char** argv, std::string& rest);
+// The usage text of those options, from the same table: a synopsis and a line
+// of help for each.
+std::string plat_usage_text();
 
 // The clock in milliseconds with its fractions; frozen while a test or the
 // fixed-step mode drives it.
