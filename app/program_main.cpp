@@ -9,6 +9,7 @@
 #include "app/toolbar.h"
 #include "app/touch.h"
 #include "app/board_sounds.h"
+#include "platform/plat_os.h"
 
 float startup_settings() {
     plat_settings.screen_width = 240;

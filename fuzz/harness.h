@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 
 // Thrown by the end of the program inside a harness.
 struct FuzzProgramEnded {

@@ -19,6 +19,7 @@
 #include "plat.h"
 #include "plat_display_internal.h"
 #include "plat_internal.h"
+#include "plat_test.h"
 
 DisplayState display;
 
@@ -481,7 +482,7 @@ void plat_show_frame() {
 
     last_frame_ms = now - last_present_ms;
     last_present_ms = now;
-    if (run.fixed_step) plat_test_advance_clock(frame_interval_ms);
+    if (run.fixed_step) plat_clock_advance(frame_interval_ms);
     if (run.stop_after_frames > 0 && frames_presented >= run.stop_after_frames) {
         plat_end();
         return;

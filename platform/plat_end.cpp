@@ -12,6 +12,7 @@
 #include "plat.h"
 #include "plat_device_fs.h"
 #include "plat_internal.h"
+#include "plat_test.h"
 
 int plat_current_line = 0;
 int plat_error_line = 0;

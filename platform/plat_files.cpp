@@ -14,6 +14,7 @@
 #include "plat.h"
 #include "plat_device_fs.h"
 #include "plat_internal.h"
+#include "plat_test.h"
 
 namespace {
 

@@ -38,6 +38,8 @@ bool plat_clock_is_manual();
 double plat_clock_start_ms();
 // Freezes the clock at the given time; it then moves only when advanced.
 void plat_clock_freeze_at(double milliseconds);
+// Moves a frozen clock on by the given time (a running clock keeps its own).
+void plat_clock_advance(double milliseconds);
 
 // Host path of a device path; empty when the path cannot be mapped. For
 // messages and tests: the files themselves are reached through

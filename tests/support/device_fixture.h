@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 #include "support/binary_run.h"
 
 // Thrown by the end of the program while a DeviceTest runs.
