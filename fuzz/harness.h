@@ -19,8 +19,9 @@ struct FuzzProgramEnded {
 };
 
 // Sets the device up once per process (later calls do nothing): SDL's
-// headless drivers, a fresh device root, the program's arrays, and the end of
-// the program unwinding into the harness. With the display, the headless
+// headless drivers, a fresh device root, the program's table handed to the
+// platform and its arrays, and the end of the program unwinding into the
+// harness. With the display, the headless
 // display is opened as well.
 void fuzz_start_device(bool with_display);
 // After an input that ended the program: allows it to end again.

@@ -351,8 +351,8 @@ void plat_log_line(const PlatStr& text);
 // Sets the error code to 0 and calls plat_end_program.
 void plat_end();
 // Ends the program once: trace line, APP_ON_QUIT by name, sockets, file
-// channels (shutdown_file_glue), devices, then exit status 0. Returns at once
-// when ending is already under way.
+// channels (the program's shut-down glue), devices, then exit status 0.
+// Returns at once when ending is already under way.
 // (declared above for PlatArr) void plat_end_program();
 // 1 once the end is under way.
 int plat_ending();
@@ -363,7 +363,7 @@ struct plat_call_entry {
     plat_routine routine;
     const char* name;
 };
-// Calls the first entry of the program's table whose name matches exactly;
+// Calls the first entry of the program's call table whose name matches exactly;
 // a missing name is logged, except "APP_ON_QUIT" and "APP_WIN32_MSG". Answers
 // 1 when a routine was called.
 int plat_call_by_name(const char* name);
@@ -372,19 +372,31 @@ int plat_call_by_name(const char* name);
 // (declared above for PlatArr) void plat_report_bounds(int size0, int size1, int i, int j);
 
 // ---------------------------------------------------------------------------
-// Provided by the program: the one call upward, from the platform into the
-// program. Executables resolve it at their link (tembrel_link_program).
+// The program and its start
 // ---------------------------------------------------------------------------
+// The platform knows nothing of the program but what the program hands it
+// here, so the platform links into any executable with or without app/.
 
-// Answers platform-information keys; the platform asks "DEVICE".
-PlatStr plat_platform_info(PlatStr key);
-// The lifecycle routines by name, sorted by name, ended by an entry without a routine.
-extern const plat_call_entry program_call_table[];
-// Closes the eight file channels during the shut-down.
-float shutdown_file_glue();
-// The program's entry, called by the platform's process start with the
-// command line (UTF-16, without the platform's own options).
-int platform_main(void* instance, void* previous_instance, const char16_t* command_line, int show_command);
+// What the platform needs of the program, handed over as one record at start.
+// A member left null stands for nothing: no answers (the platform then takes
+// the device for one with a close box), no routines by name, no glue.
+struct PlatProgram {
+    // The program's entry: instance handle, previous instance handle, the
+    // command line (UTF-16, without the platform's own options), show command.
+    int (*entry)(void* instance, void* previous_instance, const char16_t* command_line, int show_command);
+    // The answer to a platform-information key; the platform asks "DEVICE".
+    PlatStr (*platform_info)(PlatStr key);
+    // The routines plat_call_by_name finds, ended by an entry without a routine.
+    const plat_call_entry* call_table;
+    // Closes the file channels' system handles during the shut-down.
+    float (*shutdown_file_glue)();
+};
+// The process: takes the program, reads the platform's options (--help prints
+// the usage), makes the device folders and takes the device root's lock, then
+// calls the entry with the rest of the command line. Answers the exit status:
+// the entry's result, 2 for options it does not understand, 1 when the device
+// folders cannot be used or another board holds them.
+int plat_run(int argc, char** argv, const PlatProgram& program);
 
 // ---------------------------------------------------------------------------
 // Start-up settings and the frame

@@ -211,7 +211,7 @@ void reset_display_state() {
     frame_clear(clear_colour);
     escape_quits = true;
     // The close box is for devices with a touch screen; the platform asks once.
-    close_box_allowed = !plat_platform_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
+    close_box_allowed = !plat_program_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
     frames_presented = 0;
     last_present_ms = plat_clock_now_ms();
     last_frame_ms = 0.0;

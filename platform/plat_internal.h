@@ -70,6 +70,12 @@ std::string plat_device_key(const PlatStr& device_path);
 // archive before the second; true with the entry's unpacked bytes when found.
 bool plat_archive_find(const PlatStr& device_path, std::vector<unsigned char>& bytes);
 
+// The program that plat_run (or a test) handed over; all members null
+// before that.
+const PlatProgram& plat_program();
+// The program's answer to a platform-information key; "" without one.
+PlatStr plat_program_info(const PlatStr& key);
+
 // Services register what must happen at the end, in the order of the
 // shut-down: sockets first, then the sound device, the display and the window.
 enum class PlatShutdownStage { sockets, devices };

@@ -8,7 +8,7 @@
 #include "plat_os.h"
 
 // ---------------------------------------------------------------------------
-// The end of the program
+// The end and the program
 // ---------------------------------------------------------------------------
 
 // Replaces the process exit of the end of the program (nullptr restores it).
@@ -16,6 +16,9 @@
 void plat_test_set_exit_handler(void (*handler)(int status));
 // Allows the program to end again, as after a fresh start.
 void plat_test_reset_end();
+// The program the platform calls from now on, as plat_run takes it (a record
+// of null members: none); the platform keeps a copy.
+void plat_test_set_program(const PlatProgram& program);
 
 // ---------------------------------------------------------------------------
 // Numbers and time
