@@ -1,3 +1,5 @@
+// The suite's program, kept from its registration and handed to the platform
+// again before every test.
 #include "support/suite_program.h"
 
 #include "platform/plat_test.h"
