@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 
 namespace {
 

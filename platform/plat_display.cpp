@@ -19,6 +19,7 @@
 #include "plat.h"
 #include "plat_display_internal.h"
 #include "plat_internal.h"
+#include "plat_test.h"
 
 DisplayState display;
 
@@ -210,7 +211,7 @@ void reset_display_state() {
     frame_clear(clear_colour);
     escape_quits = true;
     // The close box is for devices with a touch screen; the platform asks once.
-    close_box_allowed = !plat_platform_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
+    close_box_allowed = !plat_program_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
     frames_presented = 0;
     last_present_ms = plat_clock_now_ms();
     last_frame_ms = 0.0;
@@ -481,7 +482,7 @@ void plat_show_frame() {
 
     last_frame_ms = now - last_present_ms;
     last_present_ms = now;
-    if (run.fixed_step) plat_test_advance_clock(frame_interval_ms);
+    if (run.fixed_step) plat_clock_advance(frame_interval_ms);
     if (run.stop_after_frames > 0 && frames_presented >= run.stop_after_frames) {
         plat_end();
         return;

@@ -15,6 +15,7 @@
 #include "plat_device_fs.h"
 #include "plat_internal.h"
 #include "plat_little_endian.h"
+#include "plat_test.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_sin_batch.h"
+#include "plat_test.h"
 
 namespace {
 
@@ -138,9 +140,11 @@ void plat_test_manual_clock(int on) {
     }
 }
 
-void plat_test_advance_clock(double milliseconds) {
+void plat_clock_advance(double milliseconds) {
     if (clock_frozen) frozen_ms += milliseconds;
 }
+
+void plat_test_advance_clock(double milliseconds) { plat_clock_advance(milliseconds); }
 
 bool plat_clock_is_manual() { return clock_frozen; }
 
