@@ -2,6 +2,7 @@
 #include "app/environment.h"
 
 #include "app/globals.h"
+#include "app/platform_info.h"
 
 float setup_environment() {
     struct app_state& s = app_state.at(0, 0);

@@ -3,6 +3,7 @@
 #include "app/log_line.h"
 
 #include "app/globals.h"
+#include "app/platform_info.h"
 
 float log_line(const PlatStr& text) {
     const PlatStr t = plat_platform_info(PlatStr("TIME"));

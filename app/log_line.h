@@ -15,3 +15,6 @@ float APP_ON_RESUME();
 // When the application ends. It then ends the program itself, which returns
 // at once while the platform's shut-down is under way.
 float APP_ON_QUIT();
+// The lifecycle routines by name, sorted by name, ended by an entry without a
+// routine: the call-by-name table of the program's table for the platform.
+extern const plat_call_entry program_call_table[];

@@ -3,6 +3,7 @@
 #include "app/platform_info.h"
 
 #include "app/build_stamp.h"
+#include "platform/plat_os.h"
 
 namespace {
 

@@ -6,9 +6,13 @@
 #include "app/environment.h"
 #include "app/globals.h"
 #include "app/log_line.h"
+#include "app/platform_info.h"
 #include "app/toolbar.h"
 #include "app/touch.h"
 #include "app/board_sounds.h"
+#include "platform/plat_os.h"
+
+const PlatProgram tembrel_program = {&platform_main, &plat_platform_info, program_call_table, &shutdown_file_glue};
 
 float startup_settings() {
     plat_settings.screen_width = 240;

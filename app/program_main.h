@@ -1,6 +1,18 @@
 // The program's spine: start-up settings, the entry from the platform, the
-// main routine of the board and its frame loop.
+// main routine of the board and its frame loop, the shut-down glue, and the
+// table of them that the program hands the platform at start.
 #pragma once
+
+#include "platform/plat.h"
+
+// What the platform needs of the program: platform_main, plat_platform_info,
+// program_call_table and shutdown_file_glue. The executable's main hands it
+// to plat_run; tests of the whole program hand it to the platform as well.
+extern const PlatProgram tembrel_program;
+// The program's entry, called by the platform's process start with the
+// command line (UTF-16, without the platform's own options): narrows it,
+// starts the platform, runs the program and ends it. Answers program_main's result.
+int platform_main(void* instance, void* previous_instance, const char16_t* command_line, int show_command);
 
 // Fills the platform's start-up settings: a 240 x 320 screen at 60 frames a
 // second, under the application's name.
@@ -22,7 +34,8 @@ float init_board();
 // One frame after another until the quit button or the second pointer button
 // ends the loop; then ends the program.
 float board_main_loop();
+// Closes the eight file channels' system handles and clears the channels,
+// during the platform's shut-down.
+float shutdown_file_glue();
 // Does nothing; the shut-down glue calls it.
 float program_empty_hook();
-// int platform_main(...) and float shutdown_file_glue() are declared by the
-// platform, which calls them.

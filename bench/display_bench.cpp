@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 #include "support/wav_writer.h"
 
 namespace {

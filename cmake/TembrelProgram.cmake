@@ -1,5 +1,5 @@
 # One static library per folder of the program. Sources are the folder's .cpp
-# files; every library sees the repository root as its include root, so code
+# files but an executable's main.cpp; every library sees the repository root as its include root, so code
 # includes "platform/plat.h", "synth/...", and so on. A folder that holds only
 # headers so far becomes an interface library.
 function(tembrel_add_folder_library name folder)
@@ -22,15 +22,6 @@ function(tembrel_link_folder_library name)
   else()
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()
-endfunction()
-
-# Links an executable with the whole program, layer by layer from the top
-# (library, app, synth, data, platform). The platform calls a few routines of
-# the program upward (its entry, platform information, call-by-name table and
-# shut-down glue); the app library named once more after the platform resolves
-# those calls without the libraries depending on each other.
-function(tembrel_link_program target)
-  target_link_libraries(${target} PRIVATE tembrel_library tembrel_platform tembrel_app)
 endfunction()
 
 # The folder libraries stand in layers, each linking only the ones below it, so

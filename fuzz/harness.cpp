@@ -42,6 +42,7 @@ void fuzz_start_device(bool with_display) {
     plat_test_set_device_root(root_folder.c_str());
     plat_test_set_exit_handler(&throw_program_ended);
     plat_test_reset_end();
+    plat_test_set_program(tembrel_program);
     dim_framework_arrays();
     if (with_display) {
         const PlatStr problem = plat_test_start_headless("");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 
 // Thrown by the end of the program inside a harness.
 struct FuzzProgramEnded {
@@ -18,8 +19,9 @@ struct FuzzProgramEnded {
 };
 
 // Sets the device up once per process (later calls do nothing): SDL's
-// headless drivers, a fresh device root, the program's arrays, and the end of
-// the program unwinding into the harness. With the display, the headless
+// headless drivers, a fresh device root, the program's table handed to the
+// platform and its arrays, and the end of the program unwinding into the
+// harness. With the display, the headless
 // display is opened as well.
 void fuzz_start_device(bool with_display);
 // After an input that ended the program: allows it to end again.

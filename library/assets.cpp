@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/log_line.h"
+#include "app/platform_info.h"
 #include "library/counters.h"
 
 float load_sized_image(const PlatStr& name) {

@@ -1,6 +1,7 @@
 #include "library/frame_timing.h"
 
 #include "app/globals.h"
+#include "app/platform_info.h"
 
 PlatStr fps_previous_time;
 PlatStr fps_current_time;

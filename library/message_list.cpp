@@ -1,6 +1,7 @@
 #include "library/message_list.h"
 
 #include "app/globals.h"
+#include "app/platform_info.h"
 
 float append_message_line(const PlatStr& text) {
     int n = message_list.size_of_dim(0);

@@ -1,6 +1,10 @@
 // The platform interface: everything the program (app/, synth/, library/, data/)
 // may use of the machine it runs on. The program includes this header and the C++
 // standard library, nothing else; every service behind it lives in platform/.
+// Three narrower headers stand beside it: plat_os.h, the handheld's system
+// services that the program's glue in app/ calls; plat_sin_batch.h, the
+// synthesiser's batch sines; plat_test.h, the seams of tests and benchmarks,
+// which no program folder includes.
 //
 // Conventions: the program's numbers are 32-bit floats; arguments that the
 // platform takes as integers are truncated by the caller. Colours are packed
@@ -302,23 +306,6 @@ inline float plat_sin_deg(float degrees) {
     p = p * x2 - 1.0 / 6.0;               // -1/3!
     return static_cast<float>(x + x * x2 * p);
 }
-// Sines in batches, each bit for bit plat_sin_deg of its angle: the same
-// double operations lane by lane, in vectors of the compiler's (no intrinsics
-// and no header) of kLanes doubles, kCount angles (a multiple of 8) at a
-// time. Each step is taken for all the vectors before the next, so that their
-// chains of dependent operations run side by side. An angle of 1e15 degrees
-// or more (or not a number) sends the whole batch through plat_sin_deg one by
-// one. Two lanes (plat_sin_deg_8) are what every x86-64 vector unit has; four
-// (plat_sin_deg_8_wide) pay in a routine compiled for AVX2 that has made sure
-// with plat_cpu_has_avx2 that the processor runs it, and elsewhere give the
-// same numbers in pairs.
-// (The bodies stand in plat_sin_batch.h, included at the end of this header.)
-template <int kLanes, int kCount>
-[[gnu::always_inline]] inline void plat_sin_deg_lanes(const float* degrees, float* sines);
-[[gnu::always_inline]] inline void plat_sin_deg_8(const float* degrees, float* sines);
-[[gnu::always_inline]] inline void plat_sin_deg_8_wide(const float* degrees, float* sines);
-// 1 when the processor and the system run AVX2 instructions.
-int plat_cpu_has_avx2();
 float plat_acos_deg(float x);
 float plat_atan2_deg(float y, float x);
 // Power, computed in double precision and narrowed.
@@ -364,8 +351,8 @@ void plat_log_line(const PlatStr& text);
 // Sets the error code to 0 and calls plat_end_program.
 void plat_end();
 // Ends the program once: trace line, APP_ON_QUIT by name, sockets, file
-// channels (shutdown_file_glue), devices, then exit status 0. Returns at once
-// when ending is already under way.
+// channels (the program's shut-down glue), devices, then exit status 0.
+// Returns at once when ending is already under way.
 // (declared above for PlatArr) void plat_end_program();
 // 1 once the end is under way.
 int plat_ending();
@@ -376,7 +363,7 @@ struct plat_call_entry {
     plat_routine routine;
     const char* name;
 };
-// Calls the first entry of the program's table whose name matches exactly;
+// Calls the first entry of the program's call table whose name matches exactly;
 // a missing name is logged, except "APP_ON_QUIT" and "APP_WIN32_MSG". Answers
 // 1 when a routine was called.
 int plat_call_by_name(const char* name);
@@ -385,19 +372,31 @@ int plat_call_by_name(const char* name);
 // (declared above for PlatArr) void plat_report_bounds(int size0, int size1, int i, int j);
 
 // ---------------------------------------------------------------------------
-// Provided by the program: the one call upward, from the platform into the
-// program. Executables resolve it at their link (tembrel_link_program).
+// The program and its start
 // ---------------------------------------------------------------------------
+// The platform knows nothing of the program but what the program hands it
+// here, so the platform links into any executable with or without app/.
 
-// Answers platform-information keys; the platform asks "DEVICE".
-PlatStr plat_platform_info(PlatStr key);
-// The lifecycle routines by name, sorted by name, ended by an entry without a routine.
-extern const plat_call_entry program_call_table[];
-// Closes the eight file channels during the shut-down.
-float shutdown_file_glue();
-// The program's entry, called by the platform's process start with the
-// command line (UTF-16, without the platform's own options).
-int platform_main(void* instance, void* previous_instance, const char16_t* command_line, int show_command);
+// What the platform needs of the program, handed over as one record at start.
+// A member left null stands for nothing: no answers (the platform then takes
+// the device for one with a close box), no routines by name, no glue.
+struct PlatProgram {
+    // The program's entry: instance handle, previous instance handle, the
+    // command line (UTF-16, without the platform's own options), show command.
+    int (*entry)(void* instance, void* previous_instance, const char16_t* command_line, int show_command);
+    // The answer to a platform-information key; the platform asks "DEVICE".
+    PlatStr (*platform_info)(PlatStr key);
+    // The routines plat_call_by_name finds, ended by an entry without a routine.
+    const plat_call_entry* call_table;
+    // Closes the file channels' system handles during the shut-down.
+    float (*shutdown_file_glue)();
+};
+// The process: takes the program, reads the platform's options (--help prints
+// the usage), makes the device folders and takes the device root's lock, then
+// calls the entry with the rest of the command line. Answers the exit status:
+// the entry's result, 2 for options it does not understand, 1 when the device
+// folders cannot be used or another board holds them.
+int plat_run(int argc, char** argv, const PlatProgram& program);
 
 // ---------------------------------------------------------------------------
 // Start-up settings and the frame
@@ -705,10 +704,6 @@ int plat_tcp_send(int socket, const PlatStr& data);
 int plat_tcp_receive(int socket, PlatStr& data, int max_bytes);
 // Closes the connection. Answers 1, or 0 when it was no open connection.
 int plat_tcp_close(int socket);
-// Test seam: host names are looked up through this name server ("address"
-// or "address:port", e.g. "127.0.0.1:5353") in place of the system's;
-// nullptr brings the system's back. The program never calls it.
-void plat_test_set_name_server(const char* address);
 
 // ---------------------------------------------------------------------------
 // Data pool
@@ -735,124 +730,3 @@ void plat_data_restore(data_block& block);
 PlatStr plat_data_read_text();
 float plat_data_read_float();
 int plat_data_read_int();
-
-// ---------------------------------------------------------------------------
-// Handheld OS services. The program's platform-information routine and its
-// shut-down glue call these directly; on this machine the platform answers
-// them from the host.
-// ---------------------------------------------------------------------------
-
-// Module look-up: the services of "coredll.dll" are the only module there is.
-void* os_load_library(const char16_t* name);
-// The address of a service in the module ("KernelIoControl"); null if none.
-void* os_get_proc_address(void* module, const char16_t* name);
-int os_free_library(void* module);
-// The kernel I/O control reached through os_get_proc_address. With
-// OS_IOCTL_HAL_GET_DEVICEID it writes the device identifier (a stable machine
-// identifier of the host) into out and its byte count into *returned; non-zero
-// on success, 0 when out is too small or the code is unknown.
-typedef int (*os_kernel_io_control_fn)(unsigned code, void* in, unsigned in_size, void* out,
-                                       unsigned out_size, unsigned* returned);
-constexpr unsigned OS_IOCTL_HAL_GET_DEVICEID = 0x01010054u;
-// System parameters: with OS_SPI_GETPLATFORMTYPE writes the platform type as a
-// NUL-terminated UTF-16 text ("PocketPC" unless the platform's command line
-// chose another); non-zero on success.
-constexpr unsigned OS_SPI_GETPLATFORMTYPE = 257u;
-int os_system_parameters_info(unsigned action, unsigned param, void* buffer, unsigned win_ini);
-// Fills a power status record of `length` bytes; byte 2 is the battery charge
-// in percent, 255 when unknown. Answers the bytes filled.
-int os_get_system_power_status_ex2(unsigned char* record, unsigned length, int update);
-// Closes a system handle (a file channel's); non-zero on success.
-int os_close_handle(void* handle);
-// The current local calendar time: years since 1900, month 0..11, day 1..31,
-// hours, minutes, seconds.
-struct os_calendar_time {
-    int year_since_1900, month, day, hour, minute, second;
-};
-void os_local_time(os_calendar_time& out);
-
-// ---------------------------------------------------------------------------
-// Test seams: used by tests and benchmarks, never by the program.
-// ---------------------------------------------------------------------------
-
-// Replaces the process exit of the end of the program (nullptr restores it).
-// The handler must not return normally (throw, or exit itself).
-void plat_test_set_exit_handler(void (*handler)(int status));
-// Allows the program to end again, as after a fresh start.
-void plat_test_reset_end();
-// The next count draws of plat_random_int answer these values, in order.
-void plat_test_script_random(const int* draws, int count);
-// On non-zero, plat_cpu_has_avx2 answers 0, so that the baseline vector
-// routines run on a processor that has AVX2 too; 0 restores the answer.
-void plat_test_baseline_vectors(int on);
-// A clock that only moves when told: on non-zero freezes plat_timer_ms at
-// its current value; plat_test_advance_clock moves it on.
-void plat_test_manual_clock(int on);
-void plat_test_advance_clock(double milliseconds);
-// The host folder that holds the device's file system, created with its
-// standard folders when missing.
-void plat_test_set_device_root(const char* host_folder);
-const char* plat_device_root();
-// The host path of a device path (as the file operations resolve it).
-PlatStr plat_host_path(const PlatStr& device_path);
-// The platform type os_system_parameters_info answers.
-void plat_test_set_platform_type(const char* type);
-// The host folder whose power supplies (one folder each, with "type" and
-// "capacity" files) the battery charge is read from; nullptr: the host's own.
-void plat_test_set_power_supply_folder(const char* host_folder);
-// The local time os_local_time answers (nullptr: the real clock again).
-void plat_test_set_local_time(const os_calendar_time* fixed);
-// Closes the sound device as the end of the program does (finishing its
-// recording) and forgets every loaded sound; plat_sound_init (or the next
-// load) opens it anew with the options then in force.
-void plat_test_sound_shutdown();
-// How long the sound device stays open with nothing heard before it rests,
-// in milliseconds (0 or less: the standard three seconds).
-void plat_test_sound_quiet_ms(int milliseconds);
-// 1 while the sound device is open, 0 while it rests or there is none.
-int plat_test_sound_device_open();
-
-// The display, headless: opens it on SDL's dummy video driver with the
-// software renderer when it is not open (or was opened differently), then
-// brings display, drawing, fonts and input back to a fresh start as
-// plat_global_init leaves them (without the sound device), the end of the
-// program no longer under way. The window is as large as the back buffer
-// unless the options ask for a --scale. `options` are
-// platform options as on the command line, for example
-// "--script /tmp/s.txt --fixed-step --frames 3 --capture 2 --capture-to /tmp/f-%d.png";
-// the device folder and kind that the test set stay. Answers "" or the problem.
-PlatStr plat_test_start_headless(const char* options);
-// The pixel at x, y of the current target (back buffer or render target) as
-// 0x00BBGGRR, and its alpha 0..255; -1 outside the target or without a display.
-int plat_test_read_pixel(int x, int y);
-int plat_test_read_alpha(int x, int y);
-// Frames presented since the display started.
-int plat_test_frames_presented();
-// Frames presented since the display started whose pixels were kept from
-// the frame before, because they drew exactly the same.
-int plat_test_frames_reused();
-// 1 while the display is open headless.
-int plat_test_display_is_headless();
-// Parses an input script as --script would; answers "" or "line N: problem".
-PlatStr plat_test_parse_script(const char* text);
-
-// The 3D objects as built. A vertex of a kept object with the strip it lies in
-// (strips counted from 0, empty strips not kept).
-struct PlatObjVertex {
-    float x, y, z, u, v, colour;
-    int strip;
-};
-// Vertices of the object the number holds, -1 when it holds none.
-int plat_test_object_vertex_count(int object);
-// Vertex index of the object (all fields 0 and strip -1 outside the object).
-PlatObjVertex plat_test_object_vertex(int object, int index);
-// Strips of the object, and the vertex count of one of them (0 outside).
-int plat_test_object_strip_count(int object);
-int plat_test_object_strip_size(int object, int strip);
-// The object number being built, -1 when no build is open.
-int plat_test_object_building();
-// Forgets every object and any open build.
-void plat_test_forget_objects();
-
-// The inline bodies of the batch sines.
-#include "plat_sin_batch.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "plat_internal.h"
+#include "plat_test.h"
 
 namespace {
 

@@ -35,7 +35,3 @@ bool device_remove_file(const PlatStr& device_path);
 // Why a folder of the device cannot be used, as words for the user: the
 // system's reason, or that a link there leads out of the device folder.
 std::string device_reason(int error_number);
-
-// For tests: on true, paths are walked a segment at a time as on a kernel
-// without openat2, even where it exists.
-void plat_test_walk_without_openat2(bool on);

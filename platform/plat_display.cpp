@@ -187,7 +187,7 @@ void reset_display_state(int frame_rate) {
     loop = FrameLoop{};
     frame_clear(loop.clear_colour);
     // The close box is for devices with a touch screen; the platform asks once.
-    loop.close_box_allowed = !plat_platform_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
+    loop.close_box_allowed = !plat_program_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
     // The first frame is shown as soon as it is drawn (pacing_presented).
     pacing_start(frame_rate);
 }

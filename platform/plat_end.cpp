@@ -12,6 +12,7 @@
 #include "plat.h"
 #include "plat_device_fs.h"
 #include "plat_internal.h"
+#include "plat_test.h"
 
 int plat_current_line = 0;
 int plat_error_line = 0;
@@ -113,7 +114,7 @@ void plat_end_program() {
 
     plat_call_by_name("APP_ON_QUIT");
     run_stage(PlatShutdownStage::sockets);
-    shutdown_file_glue();
+    if (plat_program().shutdown_file_glue != nullptr) plat_program().shutdown_file_glue();
     run_stage(PlatShutdownStage::devices);
     plat_close_all_file_channels();
 
@@ -131,7 +132,8 @@ void plat_register_shutdown(PlatShutdownStage stage, void (*release)()) {
 
 int plat_call_by_name(const char* name) {
     if (name == nullptr) return 0;
-    for (const plat_call_entry* e = program_call_table; e->routine != nullptr; ++e) {
+    const plat_call_entry* table = plat_program().call_table;
+    for (const plat_call_entry* e = table; e != nullptr && e->routine != nullptr; ++e) {
         if (e->name != nullptr && std::strcmp(e->name, name) == 0) {
             e->routine();
             return 1;

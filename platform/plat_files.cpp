@@ -14,6 +14,8 @@
 #include "plat.h"
 #include "plat_device_fs.h"
 #include "plat_internal.h"
+#include "plat_little_endian.h"
+#include "plat_test.h"
 
 namespace {
 
@@ -163,13 +165,13 @@ void write_le(int channel, uint32_t value, int bytes) {
         Channel& ch = files.channels[channel];
         if (ch.file != nullptr && ch.mode <= 0 && ch.pending + bytes <= kBufferSize) {
             unsigned char* at = channel_buffers[channel] + ch.pending;
-            for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+            plat_put_le(at, value, bytes);
             ch.pending += bytes;
             return;
         }
     }
     unsigned char b[4];
-    for (int i = 0; i < bytes; ++i) b[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+    plat_put_le(b, value, bytes);
     write_bytes(channel, b, static_cast<size_t>(bytes));
 }
 
@@ -473,8 +475,7 @@ int plat_read_u8(int channel) {
 int plat_read_32(int channel) {
     unsigned char b[4] = {0, 0, 0, 0};
     if (!read_bytes(channel, b, 4)) return 0;
-    const uint32_t v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                       (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    const uint32_t v = plat_le32(b);
     int32_t s;
     std::memcpy(&s, &v, sizeof s);
     return s;

@@ -21,6 +21,7 @@ extern "C" {
 #include "plat_device_fs.h"
 #include "plat_display_internal.h"
 #include "plat_internal.h"
+#include "plat_little_endian.h"
 
 namespace {
 
@@ -222,23 +223,22 @@ struct BmpHeader {
 
 // False when the headers are too short to hold a size.
 bool bmp_header(const std::vector<unsigned char>& bytes, BmpHeader& h) {
-    auto le16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8); };
-    auto le32 = [&](size_t at) { return le16(at) | (le16(at + 2) << 16); };
+    const unsigned char* b = bytes.data();
     if (bytes.size() < 18) return false;
-    h.pixel_offset = le32(10);
-    if (le32(14) == 12) {
+    h.pixel_offset = plat_le32(b + 10);
+    if (plat_le32(b + 14) == 12) {
         if (bytes.size() < 26) return false;
-        h.width = le16(18);
-        h.height = le16(20);
-        h.bits = le16(24);
+        h.width = plat_le16(b + 18);
+        h.height = plat_le16(b + 20);
+        h.bits = plat_le16(b + 24);
         return true;
     }
     if (bytes.size() < 34) return false;
-    h.width = static_cast<int32_t>(le32(18));
-    h.height = static_cast<int32_t>(le32(22));
+    h.width = static_cast<int32_t>(plat_le32(b + 18));
+    h.height = static_cast<int32_t>(plat_le32(b + 22));
     if (h.height < 0) h.height = -h.height;
-    h.bits = le16(28);
-    h.compression = le32(30);
+    h.bits = plat_le16(b + 28);
+    h.compression = plat_le32(b + 30);
     return true;
 }
 

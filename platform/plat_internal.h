@@ -28,6 +28,9 @@ extern PlatOptions plat_options;
 // Reads the platform's own options from argv and leaves the rest, in order, in
 // `rest`. Answers an error text, empty when all options were understood.
 std::string plat_parse_options(int argc, char** argv, std::string& rest);
+// The usage text of those options, from the same table: a synopsis and a line
+// of help for each.
+std::string plat_usage_text();
 
 // The clock in milliseconds with its fractions; frozen while a test or the
 // fixed-step mode drives it.
@@ -38,7 +41,7 @@ bool plat_clock_is_manual();
 double plat_clock_start_ms();
 // Freezes the clock at the given time; it then moves only when advanced.
 void plat_clock_freeze_at(double milliseconds);
-// Moves a frozen clock on; a running clock is left as it is.
+// Moves a frozen clock on by the given time (a running clock keeps its own).
 void plat_clock_advance(double milliseconds);
 
 // Host path of a device path; empty when the path cannot be mapped. For
@@ -69,6 +72,12 @@ std::string plat_device_key(const PlatStr& device_path);
 // Looks the device path up in the resource archives that are set, the first
 // archive before the second; true with the entry's unpacked bytes when found.
 bool plat_archive_find(const PlatStr& device_path, std::vector<unsigned char>& bytes);
+
+// The program that plat_run (or a test) handed over; all members null
+// before that.
+const PlatProgram& plat_program();
+// The program's answer to a platform-information key; "" without one.
+PlatStr plat_program_info(const PlatStr& key);
 
 // Services register what must happen at the end, in the order of the
 // shut-down: sockets first, then the sound device, the display and the window.

@@ -21,6 +21,7 @@
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_test.h"
 
 namespace {
 

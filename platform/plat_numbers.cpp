@@ -8,6 +8,8 @@
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_sin_batch.h"
+#include "plat_test.h"
 
 namespace {
 

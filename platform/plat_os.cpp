@@ -11,6 +11,8 @@
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_os.h"
+#include "plat_test.h"
 
 namespace {
 

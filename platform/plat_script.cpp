@@ -36,6 +36,7 @@
 
 #include "plat.h"
 #include "plat_display_internal.h"
+#include "plat_test.h"
 
 namespace {
 

@@ -1,7 +1,22 @@
-// The batch sines of plat.h, inline: the synthesiser makes eight sines per
-// sample and must not pay a call for them. Included at the end of plat.h only.
+// Sines in batches, for the synthesiser, which makes eight sines per sample
+// and must not pay a call for them: inline, each bit for bit plat_sin_deg of
+// its angle. The same double operations run lane by lane, in vectors of the
+// compiler's (no intrinsics and no header) of kLanes doubles, kCount angles
+// (a multiple of 8) at a time. Each step is taken for all the vectors before
+// the next, so that their chains of dependent operations run side by side. An
+// angle of 1e15 degrees or more (or not a number) sends the whole batch
+// through plat_sin_deg one by one. Two lanes (plat_sin_deg_8) are what every
+// x86-64 vector unit has; four (plat_sin_deg_8_wide) pay in a routine compiled
+// for AVX2 that has made sure with plat_cpu_has_avx2 that the processor runs
+// it, and elsewhere give the same numbers in pairs.
 #pragma once
 
+#include "plat.h"
+
+// 1 when the processor and the system run AVX2 instructions.
+int plat_cpu_has_avx2();
+
+// The vector types of a lane count, and the moves of four floats into them.
 template <int kLanes>
 struct plat_lanes;
 template <>
@@ -28,6 +43,7 @@ struct plat_lanes<4> {
     [[gnu::always_inline]] static void load(f4 v, dv* out) { out[0] = __builtin_convertvector(v, dv); }
     [[gnu::always_inline]] static f4 store(const dv* in) { return __builtin_convertvector(in[0], f4); }
 };
+// The sines of kCount angles in degrees, kLanes doubles to a vector.
 template <int kLanes, int kCount>
 [[gnu::always_inline]] inline void plat_sin_deg_lanes(const float* degrees, float* sines) {
     using f4 = typename plat_lanes<kLanes>::f4;
@@ -86,9 +102,11 @@ template <int kLanes, int kCount>
     for (int q = 0; q < kQuads; ++q) in[q] = plat_lanes<kLanes>::store(p + q * (4 / kLanes));
     __builtin_memcpy(sines, in, sizeof in);
 }
+// Eight sines, two lanes to a vector.
 [[gnu::always_inline]] inline void plat_sin_deg_8(const float* degrees, float* sines) {
     plat_sin_deg_lanes<2, 8>(degrees, sines);
 }
+// Eight sines, four lanes to a vector: for a routine compiled for AVX2.
 [[gnu::always_inline]] inline void plat_sin_deg_8_wide(const float* degrees, float* sines) {
     plat_sin_deg_lanes<4, 8>(degrees, sines);
 }

@@ -23,6 +23,7 @@
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_test.h"
 #include "plat_sound_alsa.h"
 #include "plat_sound_record.h"
 #include "plat_wav_check.h"

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "plat_little_endian.h"
+
 namespace {
 
 constexpr size_t kHeaderBytes = 44;
@@ -15,10 +17,6 @@ constexpr off_t kDataSizeOffset = 40;
 // The RIFF size field counts everything after itself: 36 header bytes and the
 // data. The data may therefore grow to 2^32 - 1 - 36 bytes.
 constexpr uint32_t kMaxDataBytes = 0xFFFFFFFFu - 36u;
-
-void put_le(unsigned char* at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
-}
 
 // Writes all bytes unless the system refuses; answers 0 or the errno.
 int write_all(int fd, const unsigned char* bytes, size_t count) {
@@ -69,18 +67,18 @@ bool WavRecorder::open(const std::string& host_path, int rate, int channels, std
     block_align_ = static_cast<uint32_t>(channels) * 2u;
     unsigned char header[kHeaderBytes];
     std::memcpy(header + 0, "RIFF", 4);
-    put_le(header + 4, 36, 4);
+    plat_put_le32(header + 4, 36);
     std::memcpy(header + 8, "WAVE", 4);
     std::memcpy(header + 12, "fmt ", 4);
-    put_le(header + 16, 16, 4);  // size of the format block
-    put_le(header + 20, 1, 2);   // integer PCM
-    put_le(header + 22, static_cast<uint32_t>(channels), 2);
-    put_le(header + 24, static_cast<uint32_t>(rate), 4);
-    put_le(header + 28, static_cast<uint32_t>(rate) * block_align_, 4);  // bytes per second
-    put_le(header + 32, block_align_, 2);
-    put_le(header + 34, 16, 2);  // bits per sample
+    plat_put_le32(header + 16, 16);  // size of the format block
+    plat_put_le16(header + 20, 1);   // integer PCM
+    plat_put_le16(header + 22, static_cast<uint32_t>(channels));
+    plat_put_le32(header + 24, static_cast<uint32_t>(rate));
+    plat_put_le32(header + 28, static_cast<uint32_t>(rate) * block_align_);  // bytes per second
+    plat_put_le16(header + 32, block_align_);
+    plat_put_le16(header + 34, 16);  // bits per sample
     std::memcpy(header + 36, "data", 4);
-    put_le(header + 40, 0, 4);
+    plat_put_le32(header + 40, 0);
     const int err = write_all(fd, header, kHeaderBytes);
     if (err != 0) {
         problem = std::strerror(err);
@@ -133,10 +131,10 @@ void WavRecorder::skip(uint64_t frames) {
 
 void WavRecorder::patch_sizes() {
     unsigned char field[4];
-    put_le(field, data_bytes_ + 36u, 4);
+    plat_put_le32(field, data_bytes_ + 36u);
     int err = pwrite_all(fd_, field, 4, kRiffSizeOffset);
     if (err == 0) {
-        put_le(field, data_bytes_, 4);
+        plat_put_le32(field, data_bytes_);
         err = pwrite_all(fd_, field, 4, kDataSizeOffset);
     }
     if (err != 0 && write_error_ == 0) write_error_ = err;

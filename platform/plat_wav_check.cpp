@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "plat.h"
+#include "plat_little_endian.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ constexpr uint16_t kImaAdpcm = 0x11;
 // of its sub-format.
 constexpr uint16_t kExtensible = 0xFFFE;
 
-uint32_t le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
-uint32_t le32(const unsigned char* p) { return le16(p) | (le16(p + 2) << 16); }
-void put_le32(unsigned char* p, uint64_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
-
 struct Format {
     uint16_t tag = 0;
     uint32_t channels = 0;
@@ -43,17 +38,17 @@ struct Format {
 
 bool read_format(const unsigned char* chunk, uint32_t length, Format& f) {
     if (length < 16) return false;
-    f.tag = static_cast<uint16_t>(le16(chunk));
-    f.channels = le16(chunk + 2);
-    f.rate = le32(chunk + 4);
-    f.block_align = le16(chunk + 12);
-    f.bits = le16(chunk + 14);
+    f.tag = static_cast<uint16_t>(plat_le16(chunk));
+    f.channels = plat_le16(chunk + 2);
+    f.rate = plat_le32(chunk + 4);
+    f.block_align = plat_le16(chunk + 12);
+    f.bits = plat_le16(chunk + 14);
     // The extension's first field: an ADPCM block's frames, or for an
     // extensible chunk the same word (it holds either).
-    if (length >= 20) f.frames_per_block = le16(chunk + 18);
+    if (length >= 20) f.frames_per_block = plat_le16(chunk + 18);
     if (f.tag == kExtensible) {
         if (length < 40) return false;
-        f.tag = static_cast<uint16_t>(le16(chunk + 24));
+        f.tag = static_cast<uint16_t>(plat_le16(chunk + 24));
     }
     return true;
 }
@@ -104,7 +99,7 @@ bool wav_check_for_mixer(std::vector<unsigned char>& bytes, long mixer_rate, Wav
     }
     // As SDL reads it: no chunk starting at or after the end the RIFF length
     // gives is seen, unless the length is 0.
-    const uint64_t riff_length = le32(bytes.data() + 4);
+    const uint64_t riff_length = plat_le32(bytes.data() + 4);
     const uint64_t riff_end = riff_length == 0 ? UINT64_MAX : 8 + riff_length;
     Format format;
     bool have_format = false;
@@ -113,7 +108,7 @@ bool wav_check_for_mixer(std::vector<unsigned char>& bytes, long mixer_rate, Wav
         // The pad byte of an odd chunk at the very end leaves `at` past it.
         if (at >= riff_end || at > size || size - at < 8) return false;  // no sample chunk
         const unsigned char* chunk = bytes.data() + at;
-        const uint64_t length = le32(chunk + 4);
+        const uint64_t length = plat_le32(chunk + 4);
         if (std::memcmp(chunk, "data", 4) == 0) break;
         if (length > size - at - 8) return false;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
@@ -127,7 +122,7 @@ bool wav_check_for_mixer(std::vector<unsigned char>& bytes, long mixer_rate, Wav
     if (format.rate < plat_min_sound_rate || format.rate > plat_max_sound_rate) return false;
 
     const uint64_t data_at = at + 8;
-    const uint64_t declared = le32(bytes.data() + at + 4);
+    const uint64_t declared = plat_le32(bytes.data() + at + 4);
     const uint64_t held = declared < size - data_at ? declared : size - data_at;
     const uint64_t data_bytes = whole_frames_bytes(format, held);
     const uint64_t frames = most_frames(format, data_bytes);
@@ -141,8 +136,8 @@ bool wav_check_for_mixer(std::vector<unsigned char>& bytes, long mixer_rate, Wav
     // pad byte of an odd length), with lengths that say so.
     bytes.resize(data_at + data_bytes);
     if (data_bytes & 1) bytes.push_back(0);
-    put_le32(bytes.data() + at + 4, data_bytes);
-    put_le32(bytes.data() + 4, bytes.size() - 8);
+    plat_put_le32(bytes.data() + at + 4, static_cast<uint32_t>(data_bytes));
+    plat_put_le32(bytes.data() + 4, static_cast<uint32_t>(bytes.size() - 8));
     if (facts != nullptr) {
         facts->format_tag = format.tag;
         facts->channels = static_cast<int>(format.channels);

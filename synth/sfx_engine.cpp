@@ -5,6 +5,8 @@
 // in a fixed order, so every platform makes the same samples.
 #include "synth/sfx_engine.h"
 
+#include "platform/plat_sin_batch.h"
+
 namespace {
 
 // The sample loop runs in one routine per combination of wave, filters and

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 #include "synth/sfx_engine.h"
 #include "synth/sfx_params.h"
 #include "synth/sfx_wav.h"

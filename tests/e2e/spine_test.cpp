@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -123,6 +124,26 @@ TEST(Spine, BrokenOptionsAndScriptsStopTheRunWithAMessage) {
             EXPECT_FALSE(device.has_frame(1)) << "no frame was presented";
         }
     }
+}
+
+// The usage is the answer to --help, before anything is read or made, and
+// follows the message of an option the platform does not know.
+TEST(Spine, HelpPrintsTheUsageAndStartsNothing) {
+    const ScratchFolder scratch;
+    const std::string root = scratch.file("root");
+    const BinaryRun help = run_tembrel({"--root", root, "--frames", "ten", "--help"}, 30);
+    ASSERT_FALSE(help.timed_out);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tembrel ", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_FALSE(std::filesystem::exists(root)) << "no device folder for --help";
+
+    const BinaryRun wrong = run_tembrel({"--root", root, "--headles"}, 30);
+    ASSERT_FALSE(wrong.timed_out);
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err.rfind("tembrel: unknown option --headles\nusage: tembrel ", 0), 0u) << wrong.err;
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_FALSE(std::filesystem::exists(root)) << "no device folder for options it does not understand";
 }
 
 }  // namespace

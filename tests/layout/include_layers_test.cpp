@@ -1,7 +1,11 @@
 // The folders stand in layers: platform, data, synth, app, library. A source
 // may include its own folder and the layers below it, and the program's
 // folders see nothing of the machine but the platform header and the C++
-// standard library. This reads every source and checks each include line.
+// standard library. Of the platform's headers they include plat.h; besides
+// it the program's glue in app/ the handheld's system services (plat_os.h)
+// and the synthesiser the batch sines (plat_sin_batch.h). The test seams
+// (plat_test.h) and the platform's own headers stay the platform's. This
+// reads every source and checks each include line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +24,19 @@ int layer_of(const std::string& folder) {
     return it == kLayers.end() ? -1 : static_cast<int>(it - kLayers.begin());
 }
 
+// The complaint for a program folder's include of a platform header, or "".
+std::string platform_header_problem(const std::string& folder, const std::string& path) {
+    if (path == "platform/plat.h") return "";
+    if (path == "platform/plat_os.h" && folder == "app") return "";
+    if (path == "platform/plat_sin_batch.h" && folder == "synth") return "";
+    if (path == "platform/plat_test.h") return "includes \"" + path + "\", the test seams, which only tests use";
+    if (path == "platform/plat_os.h" || path == "platform/plat_sin_batch.h") {
+        return "includes \"" + path + "\", which only " + (path == "platform/plat_os.h" ? "app/" : "synth/") +
+               " may include";
+    }
+    return "includes \"" + path + "\", which is the platform's own";
+}
+
 // The complaint for one include line of a source in `folder`, or "" when the
 // line is allowed (or is no include at all).
 std::string include_problem(const std::string& folder, const std::string& line) {
@@ -34,6 +51,7 @@ std::string include_problem(const std::string& folder, const std::string& line) 
         const int to = layer_of(target);
         if (to < 0) return "includes \"" + path + "\" from outside the program's folders";
         if (to > layer_of(folder)) return "includes \"" + path + "\" from the layer above, " + target + "/";
+        if (target == "platform" && folder != "platform") return platform_header_problem(folder, path);
         return "";
     }
     if (std::regex_search(line, m, angled)) {
@@ -66,6 +84,18 @@ TEST(IncludeLayersTest, TellsAllowedIncludesFromForbiddenOnes) {
         {"library", "#include \"app/globals.h\"", true},
         {"data", "#include \"synth/sfx_wav.h\"", false},
         {"platform", "#include \"plat.h\"", true},
+        {"platform", "#include \"plat_test.h\"", true},
+        {"app", "#include \"platform/plat_test.h\"", false},
+        {"library", "#include \"platform/plat_test.h\"", false},
+        {"synth", "#include \"platform/plat_test.h\"", false},
+        {"data", "#  include \"platform/plat_test.h\"", false},
+        {"app", "#include \"platform/plat_os.h\"", true},
+        {"library", "#include \"platform/plat_os.h\"", false},
+        {"synth", "#include \"platform/plat_os.h\"", false},
+        {"synth", "#include \"platform/plat_sin_batch.h\"", true},
+        {"app", "#include \"platform/plat_sin_batch.h\"", false},
+        {"library", "#include \"platform/plat_internal.h\"", false},
+        {"app", "#include \"platform/plat_display_internal.h\"", false},
         {"platform", "#include \"app/globals.h\"", false},
         {"platform", "#include <SDL2/SDL.h>", true},
         {"app", "#include \"tests/support/x.h\"", false},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/platform_info.h"
 #include "library/message_list.h"
 #include "support/display_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 
 // Every vertex of the object in order; empty when the number holds none.
 inline std::vector<PlatObjVertex> object_vertices(int object) {

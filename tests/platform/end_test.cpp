@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "app/globals.h"
 #include "platform/plat.h"
 #include "support/device_fixture.h"
 
@@ -54,26 +54,40 @@ TEST_F(EndTest, TheEndRunsOnceAndClosesChannelsWithTheirDataWritten) {
     EXPECT_EQ(error_log(), log);
 }
 
-TEST_F(EndTest, ShutDownCallsQuitByNameWhichLogsOnlyOnIphone) {
-    app_state.at(0).platform_name = "IPHONE";
-    testing::internal::CaptureStdout();
-    EXPECT_THROW(plat_end(), ProgramEnded);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("{on quit}\n"), std::string::npos) << out;
+// A program handed to the platform, which records what the end calls of it.
+namespace handed {
+
+std::vector<std::string> calls;
+
+float quit() {
+    calls.push_back("APP_ON_QUIT");
+    return 0;
 }
 
-TEST_F(EndTest, CallByNameFindsExactNamesAndLogsMissingOnes) {
-    app_state.at(0).platform_name = "IPHONE";
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(plat_call_by_name("APP_ON_PAUSE"), 1);
-    EXPECT_EQ(plat_call_by_name("APP_ON_RESUME"), 1);
-    EXPECT_EQ(plat_call_by_name("app_on_pause"), 0);
-    EXPECT_EQ(plat_call_by_name("APP_WIN32_MSG"), 0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("{on pause}"), std::string::npos);
-    EXPECT_NE(out.find("{on resume}"), std::string::npos);
-    EXPECT_EQ(error_log(), "call by name: no routine named app_on_pause\n")
-        << "APP_WIN32_MSG passes silently";
+float glue() {
+    calls.push_back(plat_file_channel_handle(3) != nullptr ? "glue, channel 3 open" : "glue, channel 3 closed");
+    return 0;
+}
+
+const plat_call_entry routines[] = {{&quit, "APP_ON_QUIT"}, {nullptr, nullptr}};
+
+}  // namespace handed
+
+TEST_F(EndTest, TheEndCallsTheHandedProgramsQuitByNameThenItsGlueWhileTheChannelsAreOpen) {
+    handed::calls.clear();
+    plat_test_set_program({nullptr, nullptr, handed::routines, &handed::glue});
+    ASSERT_EQ(plat_open_file(3, PlatStr("/My Documents/open.bin"), 0), 1);
+    EXPECT_THROW(plat_end(), ProgramEnded);
+    EXPECT_EQ(handed::calls, (std::vector<std::string>{"APP_ON_QUIT", "glue, channel 3 open"}));
+    EXPECT_EQ(plat_file_channel_handle(3), nullptr) << "the platform closes what the glue left open";
+}
+
+TEST_F(EndTest, WithoutAProgramNothingIsCalledByNameAndTheEndStillRuns) {
+    plat_test_set_program(PlatProgram{});
+    EXPECT_EQ(plat_call_by_name("APP_ON_PAUSE"), 0);
+    EXPECT_EQ(plat_call_by_name("APP_ON_QUIT"), 0);
+    EXPECT_THROW(plat_end(), ProgramEnded);
+    EXPECT_EQ(error_log(), "call by name: no routine named APP_ON_PAUSE\nend of program: 0000 success (line 0)\n");
 }
 
 TEST_F(EndTest, TheRealEndExitsTheProcessWithStatusZero) {

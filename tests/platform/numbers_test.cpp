@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/plat.h"
+#include "platform/plat_sin_batch.h"
+#include "platform/plat_test.h"
 
 TEST(RandomNumbers, DrawsCoverZeroToNInclusive) {
     plat_seed_random(1234);

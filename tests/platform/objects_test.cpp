@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 
 namespace {
 

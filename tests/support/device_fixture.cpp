@@ -10,8 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/globals.h"
-#include "app/program_main.h"
+#include "support/suite_program.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ void DeviceTest::SetUp() {
     plat_error_code = 0;
     plat_error_line = 0;
     plat_current_line = 0;
-    dim_framework_arrays();
+    start_suite_program();
 }
 
 void DeviceTest::TearDown() {

@@ -1,6 +1,7 @@
 // A fresh device for every test: a temporary device root on the host, an end of
 // the program that unwinds back into the test instead of leaving the process,
-// and the framework arrays sized as the program sizes them at start-up.
+// and the suite's program handed to the platform afresh (support/suite_program.h:
+// for the program's suites, the framework arrays sized as at start-up).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/plat.h"
+#include "platform/plat_test.h"
 #include "support/binary_run.h"
 
 // Thrown by the end of the program while a DeviceTest runs.

@@ -1,5 +1,5 @@
-// Packs files into a resource archive of the platform (the format is
-// described in platform/plat_archives.cpp):
+// Packs files into a resource archive of the platform (its format stands in
+// platform/plat_archive_format.h, which the platform reads by):
 //
 //   tembrel_pack_resources ARCHIVE NAME FILE [NAME FILE ...]
 //
@@ -17,13 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "platform/plat_archive_format.h"
 
-constexpr size_t kMaxNameLength = 512;
-constexpr size_t kMaxUnpackedSize = 64u * 1024u * 1024u;
-// The platform takes an entry claiming more than this many times its packed
-// size for a damaged one.
-constexpr size_t kMaxExpansion = 256;
+namespace {
 
 struct Entry {
     std::string name;
@@ -32,26 +28,13 @@ struct Entry {
     uint32_t checksum;
 };
 
-void put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 // Why the name cannot be an entry's, empty when it can.
 std::string name_problem(const std::string& name) {
-    if (name.empty() || name.size() > kMaxNameLength) return "must be 1 to 512 bytes long";
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        const std::string segment = name.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..")
-            return "must be a relative path without empty, \".\" or \"..\" segments";
-        start = end + 1;
+    if (name.empty() || name.size() > plat_archive_max_name_length) {
+        return "must be 1 to " + std::to_string(plat_archive_max_name_length) + " bytes long";
+    }
+    if (plat_archive_entry_name(name.data(), name.size()).empty()) {
+        return "must be a relative path without empty, \".\" or \"..\" segments";
     }
     return "";
 }
@@ -76,11 +59,8 @@ bool pack(const std::string& name, const std::vector<unsigned char>& bytes, Entr
     entry.packed.resize(packed_size);
     // LZO1X-1 reaches about 225 : 1 on the most repetitive input; an entry the
     // platform would refuse is never written.
-    if (bytes.size() > kMaxExpansion * packed_size) return false;
-    entry.name = name;
-    for (char& c : entry.name) {
-        if (c == '\\') c = '/';
-    }
+    if (!plat_archive_sizes_allowed(bytes.size(), packed_size)) return false;
+    entry.name = plat_archive_entry_name(name.data(), name.size());
     entry.unpacked_size = static_cast<uint32_t>(bytes.size());
     entry.checksum = lzo_adler32(1, bytes.empty() ? &none : bytes.data(), bytes.size());
     return true;
@@ -110,7 +90,7 @@ int main(int argc, char** argv) {
             std::cerr << "cannot read " << argv[i + 1] << "\n";
             return 1;
         }
-        if (bytes.size() > kMaxUnpackedSize) {
+        if (bytes.size() > plat_archive_max_unpacked_size) {
             std::cerr << argv[i + 1] << " is larger than an entry may be (64 MiB)\n";
             return 1;
         }
@@ -124,24 +104,20 @@ int main(int argc, char** argv) {
 
     std::string table;
     uint64_t table_size = 0;
-    for (const Entry& e : entries) table_size += 2 + e.name.size() + 16;
-    uint64_t offset = 16 + table_size;
+    for (const Entry& e : entries) table_size += plat_archive_entry_size(e.name.size());
+    uint64_t offset = plat_archive_header_size + table_size;
     for (const Entry& e : entries) {
-        put16(table, static_cast<uint32_t>(e.name.size()));
-        table += e.name;
-        put32(table, static_cast<uint32_t>(offset));
-        put32(table, static_cast<uint32_t>(e.packed.size()));
-        put32(table, e.unpacked_size);
-        put32(table, e.checksum);
+        plat_archive_append_entry(table, e.name,
+                                  PlatArchiveFields{static_cast<uint32_t>(offset), static_cast<uint32_t>(e.packed.size()),
+                                                    e.unpacked_size, e.checksum});
         offset += e.packed.size();
     }
     if (offset > 0xFFFFFFFFu) {
         std::cerr << "the archive would be larger than 4 GiB\n";
         return 1;
     }
-    std::string out = "TMBRARC1";
-    put32(out, static_cast<uint32_t>(entries.size()));
-    put32(out, static_cast<uint32_t>(table.size()));
+    std::string out;
+    plat_archive_append_header(out, static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(table.size()));
     out += table;
     for (const Entry& e : entries) out.append(reinterpret_cast<const char*>(e.packed.data()), e.packed.size());
 

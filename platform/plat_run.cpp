@@ -1,5 +1,6 @@
-// The process entry: the platform reads its own options, then hands the rest
-// of the command line to the program.
+// The process as the platform runs it: the program hands over its table, the
+// platform reads its own options, then hands the rest of the command line to
+// the program's entry. The table is all the platform knows of the program.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,8 +8,11 @@
 #include "plat.h"
 #include "plat_device_lock.h"
 #include "plat_internal.h"
+#include "plat_test.h"
 
 namespace {
+
+PlatProgram program_in_use = {};
 
 // UTF-8 to UTF-16; a byte that does not start a valid sequence stands for itself.
 std::u16string widen(const std::string& text) {
@@ -52,24 +56,28 @@ bool device_folders_usable() {
     return true;
 }
 
-const char kUsage[] =
-    "usage: tembrel [--root DIR] [--device PocketPC|Smartphone|NAME] [--scale N] [--headless]\n"
-    "               [--script FILE] [--fixed-step] [--frames N] [--record-audio FILE.wav]\n"
-    "               [--capture N,M,...] [--capture-to PATTERN%d.png] [--draw-every-frame]\n";
-
 }  // namespace
 
-int main(int argc, char** argv) {
+const PlatProgram& plat_program() { return program_in_use; }
+
+PlatStr plat_program_info(const PlatStr& key) {
+    return program_in_use.platform_info != nullptr ? program_in_use.platform_info(key) : PlatStr();
+}
+
+void plat_test_set_program(const PlatProgram& program) { program_in_use = program; }
+
+int plat_run(int argc, char** argv, const PlatProgram& program) {
+    program_in_use = program;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
+            std::fputs(plat_usage_text().c_str(), stdout);
             return 0;
         }
     }
     std::string rest;
     const std::string problem = plat_parse_options(argc, argv, rest);
     if (!problem.empty()) {
-        std::fprintf(stderr, "tembrel: %s\n%s", problem.c_str(), kUsage);
+        std::fprintf(stderr, "tembrel: %s\n%s", problem.c_str(), plat_usage_text().c_str());
         return 2;
     }
     // Without its documents folder the board would run silent; without the
@@ -84,5 +92,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::u16string command_line = widen(rest);
-    return platform_main(nullptr, nullptr, command_line.c_str(), 1);
+    return program.entry != nullptr ? program.entry(nullptr, nullptr, command_line.c_str(), 1) : 0;
 }
