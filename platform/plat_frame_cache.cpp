@@ -326,7 +326,8 @@ bool frame_finish() {
     OpList& frame = cache.frame;
     // Nothing of this frame may have reached the back buffer yet: a read of
     // it halfway through has already replaced the kept pixels.
-    const bool same = reuse_allowed && cache.kept_valid && frame.ops_done == 0 && same_drawing(frame.drawing, cache.kept);
+    const bool same =
+        reuse_allowed && cache.kept_valid && frame.ops_done == 0 && same_drawing(frame.drawing, cache.kept);
     if (same) {
         frame.ops_done = frame.drawing.ops.size();
         frame.textures_done = frame.textures.size();
