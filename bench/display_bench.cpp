@@ -1,7 +1,8 @@
 // The display's cost, headless on the software renderer: one presented frame of
-// the board, what pacing to 60 frames per second costs and how evenly it
-// spaces the frames, and the rate a frame whose work overruns the interval
-// still reaches.
+// the board (and how many of those frames were presented from the kept
+// pixels), what pacing to 60 frames per second costs and how evenly it spaces
+// the frames, and the rate a frame whose work overruns the interval still
+// reaches.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -91,23 +92,35 @@ void draw_board() {
     plat_draw_sprite(kTitle, -40, 95);
 }
 
+// The share of the timed frames that were presented from the kept pixels of
+// the frame before, without rasterising: a frame that repeats the last costs
+// little only while it is seen to repeat it.
+void report_reuse(benchmark::State& state, int reused_before) {
+    const double frames = static_cast<double>(state.iterations());
+    if (frames > 0) state.counters["reused_percent"] = 100.0 * (plat_test_frames_reused() - reused_before) / frames;
+}
+
 void BM_BoardFrame(benchmark::State& state) {
     start_display();
     make_board_sprites();
     plat_test_manual_clock(1);  // no pacing: the cost of the frame alone
+    const int reused_before = plat_test_frames_reused();
     for (auto _ : state) {
         draw_board();
         plat_show_frame();
     }
     plat_test_manual_clock(0);
+    report_reuse(state, reused_before);
 }
 BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
     start_display();
     plat_test_manual_clock(1);
+    const int reused_before = plat_test_frames_reused();
     for (auto _ : state) plat_show_frame();
     plat_test_manual_clock(0);
+    report_reuse(state, reused_before);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

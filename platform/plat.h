@@ -430,8 +430,8 @@ void plat_global_init(void* instance, int show_command, const char* app_name);
 void plat_show_frame();
 void plat_set_escape_quits(int on);
 void plat_screen_size(float& width, float& height);
-// Records the wanted display size (the third argument is not used); the
-// display keeps the size of the start-up settings.
+// A request for another display size, which changes nothing: the display
+// keeps the size of the start-up settings.
 void plat_set_screen_size(int width, int height, int unused);
 // Sets the colour the back buffer is cleared with and fills the current target
 // (the back buffer or a render target) with it at once.

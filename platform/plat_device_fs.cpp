@@ -25,9 +25,14 @@ namespace {
 // As many links as the kernel itself follows in one lookup.
 constexpr int kMaxLinks = 40;
 
-bool walk_only = false;
 enum class Openat2 { unknown, present, missing };
-Openat2 openat2_state = Openat2::unknown;
+// Whether the kernel resolves paths beneath a folder itself (learnt at the
+// first open), and whether a test has the walk done without it.
+struct Resolution {
+    Openat2 openat2 = Openat2::unknown;
+    bool walk_only = false;
+};
+Resolution resolution;
 
 long call_openat2(int dirfd, const char* path, int flags, mode_t mode, unsigned long long resolve) {
     open_how how{};
@@ -39,14 +44,14 @@ long call_openat2(int dirfd, const char* path, int flags, mode_t mode, unsigned 
 }
 
 bool use_openat2() {
-    if (walk_only) return false;
-    if (openat2_state == Openat2::unknown) {
+    if (resolution.walk_only) return false;
+    if (resolution.openat2 == Openat2::unknown) {
         // A kernel before 5.6 has no such call; a sandbox may forbid it.
         const long fd = call_openat2(AT_FDCWD, "/", O_PATH | O_CLOEXEC, 0, 0);
-        openat2_state = fd < 0 && (errno == ENOSYS || errno == EPERM) ? Openat2::missing : Openat2::present;
+        resolution.openat2 = fd < 0 && (errno == ENOSYS || errno == EPERM) ? Openat2::missing : Openat2::present;
         if (fd >= 0) ::close(static_cast<int>(fd));
     }
-    return openat2_state == Openat2::present;
+    return resolution.openat2 == Openat2::present;
 }
 
 // Puts the segments of a "/"-separated path at the front of the queue, in order.
@@ -226,4 +231,4 @@ std::string device_reason(int error_number) {
     return std::strerror(error_number);
 }
 
-void plat_test_walk_without_openat2(bool on) { walk_only = on; }
+void plat_test_walk_without_openat2(bool on) { resolution.walk_only = on; }

@@ -1,54 +1,34 @@
 // The window, the back buffer and the frame: opening the display (on the desktop
-// or headless), presenting, clearing, pacing to the frame rate, holding while
-// the window is inactive, the escape exit with its close box, and the headless
-// run options (a stop after N frames, pictures of chosen frames, the fixed-step
-// clock, the input script).
+// or headless) and its fresh start, presenting the frame with the close box,
+// and the frame loop's own settings. The pacing and the hold stand in
+// plat_pacing.cpp, the headless run options in plat_run_options.cpp.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "plat.h"
 #include "plat_display_internal.h"
 #include "plat_internal.h"
-#include "plat_test.h"
 
 DisplayState display;
 
 namespace {
 
-// What the run options asked for, applied when the display opens.
-struct RunSettings {
-    bool fixed_step = false;
-    int stop_after_frames = 0;
-    std::set<int> capture_frames;
-    std::string capture_pattern;
+// What the program set for its frames, and how many it has presented; a
+// fresh start of the display begins them anew.
+struct FrameLoop {
+    int clear_colour = 0;
+    bool escape_quits = true;
+    bool close_box_allowed = true;
+    int presented = 0;
 };
-RunSettings run;
-
-int window_scale = 2;
-double frame_interval_ms = 1000.0 / 60.0;
-int clear_colour = 0;
-bool escape_quits = true;
-bool close_box_allowed = true;
-int frames_presented = 0;
-double last_present_ms = 0.0;
-double last_frame_ms = 0.0;
-double pace_due_ms = -1.0;  // when the next frame is to be presented; below 0: at once
-bool pacing_from_start = false;  // the frame about to be presented is the first since the display opened
-int wanted_width = 0;
-int wanted_height = 0;
-
-constexpr double kSleepWhileAboveMs = 7.0;
-constexpr int kInactivePollMs = 100;
+FrameLoop loop;
 
 bool have_desktop_display() {
     const char* x11 = std::getenv("DISPLAY");
@@ -97,6 +77,7 @@ void release_display() {
 
 // Opens window, renderer and back buffer. Answers "" or what went wrong.
 std::string open_display(bool headless, const char* title, int scale) {
+    const int asked_scale = scale;
     if (headless) {
         // Headless drawing needs SDL's framebuffer-only drivers; a named
         // offscreen driver is kept, anything else gives way to the dummy one.
@@ -186,7 +167,7 @@ std::string open_display(bool headless, const char* title, int scale) {
     SDL_AddEventWatch(&on_window_event, nullptr);
     display.headless = headless;
     display.open = true;
-    window_scale = scale;
+    display.scale = asked_scale;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         std::fprintf(stderr, "tembrel: no text: %s\n", TTF_GetError());
     }
@@ -196,104 +177,37 @@ std::string open_display(bool headless, const char* title, int scale) {
 
 // Everything a fresh start has: nothing drawn, default blending, the default
 // font, no input, the frame count at 0.
-void reset_display_state() {
+void reset_display_state(int frame_rate) {
     draw_reset_all();
     fonts_reset_all();
     fonts_make_default();
     input_reset();
     script_clear();
-    plat_set_alpha(0);
-    transparent_colour = -1;
-    display.current_target = -1;
-    display.current = display.back_buffer->texture;
-    SDL_SetRenderTarget(display.renderer, display.current);
-    clear_colour = 0;
-    frame_clear(clear_colour);
-    escape_quits = true;
+    draw_settings_reset();
+    loop = FrameLoop{};
+    frame_clear(loop.clear_colour);
     // The close box is for devices with a touch screen; the platform asks once.
-    close_box_allowed = !plat_program_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
-    frames_presented = 0;
-    last_present_ms = plat_clock_now_ms();
-    last_frame_ms = 0.0;
-    // The first frame is shown as soon as it is drawn (schedule_next_frame).
-    pace_due_ms = -1.0;
-    pacing_from_start = true;
+    loop.close_box_allowed = !plat_program_info(PlatStr("DEVICE")).equals_cstr("SMARTPHONE");
+    // The first frame is shown as soon as it is drawn (pacing_presented).
+    pacing_start(frame_rate);
 }
 
-std::string read_text_file(const std::string& path, bool& ok) {
-    std::vector<unsigned char> bytes;
-    ok = read_host_bytes(path, bytes);
-    return std::string(bytes.begin(), bytes.end());
-}
+// The start-up settings' size and frame rate, or the handheld's own where
+// the program left them unset.
+struct ScreenSettings {
+    int width = kScreenWidth;
+    int height = kScreenHeight;
+    int frame_rate = kFrameRate;
+};
 
-bool parse_frame_list(const std::string& text, std::set<int>& out) {
-    out.clear();
-    std::string piece;
-    std::stringstream list(text);
-    while (std::getline(list, piece, ',')) {
-        if (piece.empty()) return false;
-        char* end = nullptr;
-        const long v = std::strtol(piece.c_str(), &end, 10);
-        if (*end != '\0' || v < 1 || v > 100000000) return false;
-        out.insert(static_cast<int>(v));
+ScreenSettings screen_settings() {
+    ScreenSettings screen;
+    if (plat_settings.screen_width > 0 && plat_settings.screen_height > 0) {
+        screen.width = plat_settings.screen_width;
+        screen.height = plat_settings.screen_height;
     }
-    return !out.empty();
-}
-
-// The headless run options of plat_options. Answers "" or the problem.
-std::string apply_run_options() {
-    run = RunSettings{};
-    if (!plat_options.script_path.empty()) {
-        bool ok = false;
-        const std::string text = read_text_file(plat_options.script_path, ok);
-        if (!ok) return "--script " + plat_options.script_path + ": cannot be read";
-        std::vector<ScriptEvent> events;
-        const std::string problem = script_parse(text, events);
-        if (!problem.empty()) return "--script " + plat_options.script_path + ": " + problem;
-        script_install(std::move(events));
-    }
-    if (!plat_options.capture_frames.empty()) {
-        if (!parse_frame_list(plat_options.capture_frames, run.capture_frames)) {
-            return "--capture needs frame numbers 1 or above separated by commas (" + plat_options.capture_frames + ")";
-        }
-        if (plat_options.capture_pattern.empty()) return "--capture needs --capture-to PATTERN";
-    }
-    if (!plat_options.capture_pattern.empty() && plat_options.capture_pattern.find("%d") == std::string::npos) {
-        return "--capture-to needs %d in the path for the frame number (" + plat_options.capture_pattern + ")";
-    }
-    run.capture_pattern = plat_options.capture_pattern;
-    run.stop_after_frames = plat_options.stop_after_frames;
-    run.fixed_step = plat_options.fixed_step;
-    frame_allow_reuse(!plat_options.draw_every_frame);
-    // The fixed-step clock starts at 0, so that a headless run with it sees the
-    // same times, seeds the same random numbers and draws the same frames
-    // every time.
-    if (run.fixed_step) plat_clock_freeze_at(0);
-    return "";
-}
-
-std::string capture_path(int frame) {
-    std::string path = run.capture_pattern;
-    const std::string number = std::to_string(frame);
-    for (size_t at = path.find("%d"); at != std::string::npos; at = path.find("%d", at + number.size())) {
-        path.replace(at, 2, number);
-    }
-    return path;
-}
-
-void capture_back_buffer(int frame) {
-    const int w = display.width, h = display.height;
-    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-    const std::string path = capture_path(frame);
-    // The pattern is the user's own host path, not a device path.
-    bool ok = display_read_rgba(display.back_buffer->texture, 0, 0, w, h, rgba.data());
-    FILE* f = ok ? std::fopen(path.c_str(), "wb") : nullptr;
-    if (f != nullptr) {
-        ok = image_write_png(f, rgba.data(), w, h);
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok) std::remove(path.c_str());
-    }
-    if (!ok || f == nullptr) std::fprintf(stderr, "tembrel: cannot save frame %d as %s\n", frame, path.c_str());
+    if (plat_settings.frame_rate > 0) screen.frame_rate = plat_settings.frame_rate;
+    return screen;
 }
 
 void draw_close_box(int out_w, int out_h) {
@@ -315,73 +229,62 @@ void draw_close_box(int out_w, int out_h) {
     }
 }
 
-// Shows the back buffer in the window; `kept` tells that it holds the frame
-// the window last showed (frame_finish). From a frame's presentation until
-// the next frame's drawing first reaches the back buffer (nothing in
-// plat_show_frame after the presentation makes it), the back buffer still
-// holds the presented frame, so that a repaint can show it again with
-// present_back_buffer(false).
-void present_back_buffer(bool kept) {
-    SDL_SetRenderTarget(display.renderer, nullptr);
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(display.renderer, &out_w, &out_h);
-    if (!frame_window_holds(kept, out_w, out_h, display_close_box_active())) {
-        SDL_RenderSetViewport(display.renderer, nullptr);
-        SDL_SetTextureBlendMode(display.back_buffer->texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(display.back_buffer->texture, 255);
-        SDL_SetTextureColorMod(display.back_buffer->texture, 255, 255, 255);
-        SDL_RenderCopy(display.renderer, display.back_buffer->texture, nullptr, nullptr);
-        if (display_close_box_active()) draw_close_box(out_w, out_h);
-    }
-    SDL_RenderPresent(display.renderer);
-    display_restore_target();
+// Presents the frame as soon as it is due, and counts it.
+void present_when_due() {
+    const bool kept = frame_finish();
+    const bool late = pacing_wait_until_due();
+    display_present(kept);
+    pacing_presented(late, plat_clock_now_ms());
+    ++loop.presented;
 }
 
-void sleep_ms(double ms) {
-    if (ms <= 0) return;
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+// The input that came while the frame was shown: Esc or a tap on the close
+// box ends the program when the escape exit is on, and an inactive window
+// holds it inside the frame until the window is back.
+void take_input_of_the_frame() {
+    input_dispatch_for_frame(loop.presented);
+    if (!display.open) return;
+    if (loop.escape_quits && input_take_escape_request()) {
+        plat_end();
+        return;
+    }
+    if (input_window_inactive()) pacing_hold_while_inactive();
 }
 
-// Waits until the frame about to be presented is due: one sleep while more
-// than 7 ms remain, then one for the rest (each wake-up of an idle board costs
-// a little). Answers whether the frame came late, after the time it was due:
-// it is then presented at once, without a wait.
-bool wait_until_due() {
-    // A driven clock does not move by waiting: each frame is shown as drawn.
-    if (plat_clock_is_manual() || pace_due_ms < 0) return true;
-    double remaining = pace_due_ms - plat_clock_now_ms();
-    if (remaining < 0) return true;
-    while (remaining > kSleepWhileAboveMs) {
-        sleep_ms(remaining - kSleepWhileAboveMs);
-        remaining = pace_due_ms - plat_clock_now_ms();
+// Runs headless when asked, when SDL is told to draw off screen, or when
+// there is no desktop display to show a window on.
+bool choose_headless() {
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const bool headless_driver = named != nullptr && (std::strcmp(named, "dummy") == 0 || std::strcmp(named, "offscreen") == 0);
+    const bool headless = plat_options.headless || headless_driver || !have_desktop_display();
+    if (headless && !plat_options.headless && !headless_driver) {
+        // Nothing will be seen: say why, so a run without a desktop is no mystery.
+        std::fprintf(stderr,
+                     "tembrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless "
+                     "(Ctrl-C ends it; --frames N stops it after N frames)\n");
     }
-    while (remaining > 0) {
-        sleep_ms(remaining);
-        remaining = pace_due_ms - plat_clock_now_ms();
-    }
-    return false;
-}
-
-// The frame after one presented at `presented_ms` is due an interval after
-// the one just shown was due, so that the waits' small overshoots do not add
-// up; after a late frame, an interval after its presentation: the lost time is
-// not made up for by shorter frames, and no frame is ever skipped.
-//
-// The frame after the first one that comes within an interval of the
-// platform's start is due an interval after that start, so that the start-up
-// work hides inside the first interval; a later fresh start is simply paced
-// from its first frame.
-void schedule_next_frame(bool late, double presented_ms) {
-    const double started_ms = plat_clock_is_manual() ? 0.0 : plat_clock_start_ms();
-    if (pacing_from_start && presented_ms - started_ms < frame_interval_ms) {
-        pace_due_ms = started_ms + frame_interval_ms;
-    } else {
-        pace_due_ms = late ? presented_ms + frame_interval_ms : pace_due_ms + frame_interval_ms;
-    }
-    pacing_from_start = false;
+    return headless;
 }
 
 }  // namespace
+
+std::string display_start(const DisplayStart& start, bool& opened) {
+    opened = false;
+    const ScreenSettings screen = screen_settings();
+    const bool size_changed = display.width != screen.width || display.height != screen.height;
+    if (display.open && (display.headless != start.headless || size_changed || display.scale != start.scale)) {
+        release_display();
+    }
+    display.width = screen.width;
+    display.height = screen.height;
+    if (!display.open) {
+        const std::string problem = open_display(start.headless, start.title, start.scale);
+        if (!problem.empty()) return problem;
+    }
+    opened = true;
+    reset_display_state(screen.frame_rate);
+    return run_options_apply();
+}
 
 void display_restore_target() {
     if (display.open) SDL_SetRenderTarget(display.renderer, display.current);
@@ -397,108 +300,59 @@ bool display_read_rgba(SDL_Texture* texture, int x, int y, int w, int h, unsigne
     return rc == 0;
 }
 
-bool display_close_box_active() { return display.open && escape_quits && close_box_allowed; }
+// From a frame's presentation until the next frame's drawing first reaches
+// the back buffer (nothing in plat_show_frame after the presentation makes
+// it), the back buffer still holds the presented frame, so that a repaint can
+// show it again.
+void display_present(bool kept) {
+    SDL_SetRenderTarget(display.renderer, nullptr);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(display.renderer, &out_w, &out_h);
+    if (!frame_window_holds(kept, out_w, out_h, display_close_box_active())) {
+        SDL_RenderSetViewport(display.renderer, nullptr);
+        SDL_SetTextureBlendMode(display.back_buffer->texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(display.back_buffer->texture, 255);
+        SDL_SetTextureColorMod(display.back_buffer->texture, 255, 255, 255);
+        SDL_RenderCopy(display.renderer, display.back_buffer->texture, nullptr, nullptr);
+        if (display_close_box_active()) draw_close_box(out_w, out_h);
+    }
+    SDL_RenderPresent(display.renderer);
+    display_restore_target();
+}
 
-int display_frames_presented() { return frames_presented; }
+bool display_close_box_active() { return display.open && loop.escape_quits && loop.close_box_allowed; }
+
+int display_frames_presented() { return loop.presented; }
 
 void plat_global_init(void*, int, const char* app_name) {
-    if (plat_settings.screen_width > 0 && plat_settings.screen_height > 0) {
-        display.width = plat_settings.screen_width;
-        display.height = plat_settings.screen_height;
-    }
-    frame_interval_ms = 1000.0 / (plat_settings.frame_rate > 0 ? plat_settings.frame_rate : 60);
-    if (!display.open) {
-        const char* named = std::getenv("SDL_VIDEODRIVER");
-        const bool headless_driver = named != nullptr && (std::strcmp(named, "dummy") == 0 || std::strcmp(named, "offscreen") == 0);
-        const bool headless = plat_options.headless || headless_driver || !have_desktop_display();
-        if (headless && !plat_options.headless && !headless_driver) {
-            // Nothing will be seen: say why, so a run without a desktop is no mystery.
-            std::fprintf(stderr,
-                         "tembrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless "
-                         "(Ctrl-C ends it; --frames N stops it after N frames)\n");
-        }
-        // Headless nothing is shown, and a scaled copy of every frame would only
-        // cost time: the window there is as large as the back buffer.
-        const std::string problem = open_display(headless, app_name, headless ? 1 : plat_options.window_scale);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "tembrel: %s\n", problem.c_str());
-            std::exit(1);
-        }
-    }
-    reset_display_state();
-    const std::string problem = apply_run_options();
+    const bool headless = choose_headless();
+    // Headless nothing is shown, and a scaled copy of every frame would only
+    // cost time: the window there is as large as the back buffer.
+    bool opened = false;
+    const std::string problem = display_start({app_name, headless, headless ? 1 : plat_options.window_scale}, opened);
     if (!problem.empty()) {
         std::fprintf(stderr, "tembrel: %s\n", problem.c_str());
-        std::exit(2);
+        std::exit(opened ? 2 : 1);
     }
     const auto wall = std::chrono::system_clock::now().time_since_epoch();
     plat_seed_random(static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(wall).count()));
     plat_sound_init();
 }
 
-namespace {
-
-// While the window is minimised or has lost the focus the program is held
-// here, inside the frame, looking every 100 ms whether the window is back
-// (its input meanwhile is dropped, plat_input.cpp). The hold begins and ends
-// in this routine alone.
-void hold_while_inactive() {
-    plat_sound_hold(true);
-    while (display.open && input_window_inactive()) {
-        sleep_ms(kInactivePollMs);
-        if (display.headless) {
-            // Nothing but the script can bring the window back.
-            if (!script_pending()) {
-                std::fprintf(stderr, "tembrel: the window stays inactive and no input can change that; ending\n");
-                plat_end();
-                break;
-            }
-            script_push_due(script_next_frame());
-        }
-        input_dispatch_for_frame(frames_presented);
-        if (!display.open) break;
-        input_look_for_focus();
-        // The back buffer still holds the frame last presented: the next
-        // frame's clear waits for its first drawing.
-        if (input_take_exposed()) present_back_buffer(false);
-    }
-    plat_sound_hold(false);
-    // The time away is not made up for: the next frame is shown when drawn.
-    pace_due_ms = -1.0;
-}
-
-}  // namespace
-
 void plat_show_frame() {
     if (!display.open) return;
-    const bool kept = frame_finish();
-    const bool late = wait_until_due();
-    present_back_buffer(kept);
-    const double now = plat_clock_now_ms();
-    schedule_next_frame(late, now);
-    ++frames_presented;
-    if (run.capture_frames.count(frames_presented) != 0) capture_back_buffer(frames_presented);
-    frame_begin(clear_colour);
-
-    last_frame_ms = now - last_present_ms;
-    last_present_ms = now;
-    if (run.fixed_step) plat_clock_advance(frame_interval_ms);
-    if (run.stop_after_frames > 0 && frames_presented >= run.stop_after_frames) {
+    present_when_due();
+    run_capture_presented(loop.presented);
+    frame_begin(loop.clear_colour);
+    if (run_step_after_frame(loop.presented)) {
         plat_end();
         return;
     }
-
-    input_dispatch_for_frame(frames_presented);
-    if (!display.open) return;
-    if (escape_quits && input_take_escape_request()) {
-        plat_end();
-        return;
-    }
-    if (input_window_inactive()) hold_while_inactive();
+    take_input_of_the_frame();
 }
 
 void plat_set_escape_quits(int on) {
-    escape_quits = on != 0;
+    loop.escape_quits = on != 0;
     input_take_escape_request();  // an Esc from before the switch does not count
 }
 
@@ -512,104 +366,16 @@ void plat_screen_size(float& width, float& height) {
     height = static_cast<float>(plat_settings.screen_height > 0 ? plat_settings.screen_height : display.height);
 }
 
-// The display keeps the size it was opened with (the start-up settings); the
-// wanted size is only recorded.
-void plat_set_screen_size(int width, int height, int) {
-    wanted_width = width;
-    wanted_height = height;
-}
+// The display keeps the size it was opened with (the start-up settings):
+// nothing on this platform would ever read a wanted size.
+void plat_set_screen_size(int, int, int) {}
 
 void plat_set_clear_colour(int colour) {
-    clear_colour = colour & 0xFFFFFF;
+    loop.clear_colour = colour & 0xFFFFFF;
     if (!display.open) return;
-    frame_clear(clear_colour);
+    frame_clear(loop.clear_colour);
 }
 
 void plat_display_switch_noop(int) {}
 
 void plat_desktop_option(float) {}
-
-float plat_last_frame_ms() {
-    return last_frame_ms > 0 ? static_cast<float>(last_frame_ms) : 1.0f;
-}
-
-// ---------------------------------------------------------------------------
-// Test seams
-// ---------------------------------------------------------------------------
-
-PlatStr plat_test_start_headless(const char* options) {
-    // A fresh set of options, as a new process would parse them; the device
-    // folder and device kind that the test set stay.
-    const std::string root = plat_options.device_root;
-    const std::string type = plat_options.platform_type;
-    plat_options = PlatOptions{};
-    plat_options.device_root = root;
-    plat_options.platform_type = type;
-    std::vector<std::string> words;
-    {
-        std::istringstream in(options != nullptr ? options : "");
-        std::string word;
-        while (in >> word) words.push_back(word);
-    }
-    std::vector<char*> argv;
-    static char program_name[] = "tembrel";
-    argv.push_back(program_name);
-    for (std::string& w : words) argv.push_back(w.data());
-    std::string rest;
-    std::string problem = plat_parse_options(static_cast<int>(argv.size()), argv.data(), rest);
-    plat_test_reset_end();  // a fresh start is not ending
-    if (!problem.empty()) return PlatStr(problem.c_str());
-    plat_options.headless = true;
-    // As headless runs of the program have it, the window is as large as the
-    // back buffer unless the test asks for a scale (to try the mapping of
-    // window pixels to back-buffer pixels).
-    const bool scale_asked = std::string(options != nullptr ? options : "").find("--scale") != std::string::npos;
-    const int scale = scale_asked ? plat_options.window_scale : 1;
-
-    if (plat_settings.screen_width <= 0 || plat_settings.screen_height <= 0) {
-        plat_settings.screen_width = 240;
-        plat_settings.screen_height = 320;
-    }
-    if (plat_settings.frame_rate <= 0) plat_settings.frame_rate = 60;
-    const bool size_changed = display.width != plat_settings.screen_width || display.height != plat_settings.screen_height;
-    if (display.open && (!display.headless || size_changed || window_scale != scale)) {
-        release_display();
-    }
-    display.width = plat_settings.screen_width;
-    display.height = plat_settings.screen_height;
-    frame_interval_ms = 1000.0 / plat_settings.frame_rate;
-    if (!display.open) {
-        problem = open_display(true, "tembrel test", scale);
-        if (!problem.empty()) return PlatStr(problem.c_str());
-    }
-    reset_display_state();
-    problem = apply_run_options();
-    return PlatStr(problem.c_str());
-}
-
-namespace {
-
-// One pixel of the current target as R, G, B, A; false outside it.
-bool read_current_pixel(int x, int y, unsigned char p[4]) {
-    if (!display.open || display.current == nullptr) return false;
-    int w = 0, h = 0;
-    SDL_QueryTexture(display.current, nullptr, nullptr, &w, &h);
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    return display_read_rgba(display.current, x, y, 1, 1, p);
-}
-
-}  // namespace
-
-int plat_test_read_pixel(int x, int y) {
-    unsigned char p[4];
-    return read_current_pixel(x, y, p) ? p[0] | (p[1] << 8) | (p[2] << 16) : -1;
-}
-
-int plat_test_read_alpha(int x, int y) {
-    unsigned char p[4];
-    return read_current_pixel(x, y, p) ? p[3] : -1;
-}
-
-int plat_test_frames_presented() { return frames_presented; }
-
-int plat_test_display_is_headless() { return display.open && display.headless ? 1 : 0; }

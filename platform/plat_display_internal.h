@@ -1,5 +1,6 @@
-// What the display's service files (window and frame, drawing, images, fonts,
-// input and the input script) share. Only platform/ includes this header.
+// What the display's service files (window and frame, pacing and the hold,
+// run options, drawing, images, fonts, input and the input script) share.
+// Only platform/ includes this header.
 #pragma once
 
 #include <SDL.h>
@@ -65,19 +66,44 @@ TextureRef display_target_texture(int width, int height);
 // The display
 // ---------------------------------------------------------------------------
 
+// The handheld's own screen and frame rate, for a program that sets none.
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+constexpr int kFrameRate = 60;
+
 struct DisplayState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     TextureRef back_buffer;      // the screen all drawing goes to
     SDL_Texture* current = nullptr;  // texture drawing goes to now (back buffer or a target)
     int current_target = -1;     // -1 the screen
-    int width = 240;             // back-buffer size
-    int height = 320;
+    int width = kScreenWidth;    // back-buffer size
+    int height = kScreenHeight;
+    int scale = 0;               // the window scale asked for when it opened
     bool headless = false;
     bool software = false;       // the software renderer draws
     bool open = false;
 };
 extern DisplayState display;
+
+// How the display is to start: the program's start and a test's differ only
+// in these.
+struct DisplayStart {
+    const char* title;
+    bool headless;
+    int scale;  // whole-number window scale (lowered on a desktop whose screen it does not fit)
+};
+// Opens the display at the size of the start-up settings (opening it anew
+// when it is open otherwise), then gives display, drawing, fonts, input and
+// pacing a fresh start and applies the run options of plat_options. Answers
+// "" or the problem; `opened` tells that the display itself could be had, so
+// that the problem lies with the run options.
+std::string display_start(const DisplayStart& start, bool& opened);
+// Shows the back buffer in the window, with the close box when it is active;
+// `kept` tells that the back buffer holds the frame the window last showed
+// (frame_finish). Between a frame's presentation and the next frame's first
+// drawing, display_present(false) shows the presented frame again.
+void display_present(bool kept);
 
 // SDL_InitSubSystem(SDL_INIT_VIDEO) for a desktop window (plat_renderer.cpp),
 // with the window system's input method opened in the C locale.
@@ -105,22 +131,17 @@ bool display_read_rgba(SDL_Texture* texture, int x, int y, int w, int h, unsigne
 // Blending (plat_set_alpha)
 // ---------------------------------------------------------------------------
 
-struct BlendState {
-    float value = 0.0f;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;  // for fills, lines and untextured polygons
-    Uint8 strength = 255;
-    bool opaque = true;
-};
-extern BlendState blend;
 // How a fill, a line or a clear colours its pixels: blend mode and colour.
 struct FramePaint {
     SDL_BlendMode mode;
     Uint8 r, g, b, a;
+    bool operator==(const FramePaint&) const = default;
 };
 // How a texture is laid on: blend mode, strength and colour modulation.
 struct FrameTint {
     SDL_BlendMode mode;
     Uint8 alpha, r, g, b;
+    bool operator==(const FrameTint&) const = default;
 };
 // The blend value for a texture about to be drawn: opaque drawing still
 // honours the texture's own alpha (transparent pixels stay transparent).
@@ -181,8 +202,6 @@ SpriteSlot* sprite_slot(int n);
 // Puts a texture into a sprite slot (replacing what it held); false for an
 // out-of-range number.
 bool sprite_store(int n, TextureRef texture, int frame_width = 0, int frame_height = 0);
-// The transparent colour as set (-1 or any value outside 0..0xFFFFFF: none).
-extern int transparent_colour;
 // Makes pixels whose colour equals the transparent colour fully transparent.
 void apply_transparent_colour(unsigned char* rgba, int pixel_count);
 // The same for pixels in the renderer's format, 0xAARRGGBB.
@@ -190,6 +209,8 @@ void apply_transparent_colour_argb(Uint32* argb, size_t pixel_count);
 // Empties sprites, render targets and polygon state (the display closes or
 // starts afresh).
 void draw_reset_all();
+// Opaque drawing and no transparent colour, as at a fresh start.
+void draw_settings_reset();
 
 // ---------------------------------------------------------------------------
 // Images (plat_image.cpp)
@@ -275,6 +296,38 @@ int script_next_frame();
 
 // Frames presented so far.
 int display_frames_presented();
+
+// ---------------------------------------------------------------------------
+// Pacing and the hold (plat_pacing.cpp)
+// ---------------------------------------------------------------------------
+
+// Paces anew from now at the frame rate: the next frame is shown as soon as
+// it is drawn.
+void pacing_start(int frame_rate);
+double pacing_frame_interval_ms();
+// Waits until the frame about to be presented is due. Answers whether it
+// came late, after the time it was due: it is then presented at once.
+bool pacing_wait_until_due();
+// The frame was presented at `presented_ms`: when the next one is due.
+void pacing_presented(bool late, double presented_ms);
+// While the window is minimised or has lost the focus the program is held
+// here, inside the frame, looking every 100 ms whether the window is back,
+// with the sound device resting.
+void pacing_hold_while_inactive();
+
+// ---------------------------------------------------------------------------
+// Run options and captures (plat_run_options.cpp)
+// ---------------------------------------------------------------------------
+
+// The run options of plat_options for a fresh start: the input script, the
+// frames to capture, the fixed-step clock (started at 0), whether a frame
+// that repeats the last is rasterised anew. Answers "" or the problem.
+std::string run_options_apply();
+// Saves the frame just presented as a picture when the run asked for it.
+void run_capture_presented(int frame);
+// After the frame: the fixed-step clock moves on by one frame interval.
+// True when the run is to end with this frame (--frames N).
+bool run_step_after_frame(int frame);
 
 // ---------------------------------------------------------------------------
 // The desktop window and the window system (plat_window.cpp)

@@ -9,17 +9,28 @@
 #include "plat.h"
 #include "plat_display_internal.h"
 
-BlendState blend;
-int transparent_colour = -1;
-
 namespace {
 
-SpriteSlot sprites[kSpriteSlots];
+// How drawing colours its pixels (plat_set_alpha): opaque at 0, else blended
+// by the strength, additively for a value above 0.
+struct BlendState {
+    float value = 0.0f;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;  // for fills, lines and untextured polygons
+    Uint8 strength = 255;
+    bool opaque = true;
+};
+
+// What the program set for its drawing; a fresh start of the display resets
+// it (draw_settings_reset).
+struct DrawSettings {
+    BlendState blend;
+    int transparent_colour = -1;  // as set: -1 or any value outside 0..0xFFFFFF is none
+};
+DrawSettings settings;
 
 struct RenderTarget {
     TextureRef texture;
 };
-RenderTarget targets[kRenderTargets];
 
 // The polygon batch being built between plat_poly_begin and plat_poly_end.
 struct PolyVertex {
@@ -32,11 +43,20 @@ struct PolyBatch {
     int mode = 0;
     std::vector<PolyVertex> vertices;
 };
-PolyBatch batch;
-// Untextured polygons are drawn with a plain white texture tinted by their
-// vertex colours: SDL's software renderer draws an untextured rectangle-shaped
-// batch as a plain fill and loses additive blending on the way.
-TextureRef white_texture;
+
+// The textures drawing holds; emptied when the display closes or starts
+// afresh (draw_reset_all).
+struct DrawState {
+    SpriteSlot sprites[kSpriteSlots];
+    RenderTarget targets[kRenderTargets];
+    PolyBatch batch;
+    // Untextured polygons are drawn with a plain white texture tinted by their
+    // vertex colours: SDL's software renderer draws an untextured
+    // rectangle-shaped batch as a plain fill and loses additive blending on
+    // the way.
+    TextureRef white_texture;
+};
+DrawState draw;
 
 bool drawable(const SpriteSlot* s) {
     // A texture never draws into itself: drawing the current target's own
@@ -99,23 +119,24 @@ TextureRef display_target_texture(int width, int height) {
 }
 
 SpriteSlot* sprite_slot(int n) {
-    if (n < 0 || n >= kSpriteSlots || !sprites[n].texture) return nullptr;
-    return &sprites[n];
+    if (n < 0 || n >= kSpriteSlots || !draw.sprites[n].texture) return nullptr;
+    return &draw.sprites[n];
 }
 
 bool sprite_store(int n, TextureRef texture, int frame_width, int frame_height) {
     if (n < 0 || n >= kSpriteSlots || !texture) return false;
-    sprites[n].texture = std::move(texture);
-    sprites[n].frame_width = frame_width;
-    sprites[n].frame_height = frame_height;
+    draw.sprites[n].texture = std::move(texture);
+    draw.sprites[n].frame_width = frame_width;
+    draw.sprites[n].frame_height = frame_height;
     return true;
 }
 
 void apply_transparent_colour(unsigned char* rgba, int pixel_count) {
-    if (transparent_colour < 0 || transparent_colour > 0xFFFFFF) return;
-    const unsigned char r = channel(transparent_colour, 0);
-    const unsigned char g = channel(transparent_colour, 8);
-    const unsigned char b = channel(transparent_colour, 16);
+    const int key = settings.transparent_colour;
+    if (key < 0 || key > 0xFFFFFF) return;
+    const unsigned char r = channel(key, 0);
+    const unsigned char g = channel(key, 8);
+    const unsigned char b = channel(key, 16);
     for (int i = 0; i < pixel_count; ++i) {
         unsigned char* p = rgba + static_cast<size_t>(i) * 4;
         if (p[0] == r && p[1] == g && p[2] == b) p[0] = p[1] = p[2] = p[3] = 0;
@@ -123,37 +144,38 @@ void apply_transparent_colour(unsigned char* rgba, int pixel_count) {
 }
 
 void apply_transparent_colour_argb(Uint32* argb, size_t pixel_count) {
-    if (transparent_colour < 0 || transparent_colour > 0xFFFFFF) return;
-    const Uint32 key = (static_cast<Uint32>(channel(transparent_colour, 0)) << 16) |
-                       (static_cast<Uint32>(channel(transparent_colour, 8)) << 8) | channel(transparent_colour, 16);
+    const int key = settings.transparent_colour;
+    if (key < 0 || key > 0xFFFFFF) return;
+    const Uint32 pixel = (static_cast<Uint32>(channel(key, 0)) << 16) | (static_cast<Uint32>(channel(key, 8)) << 8) |
+                         channel(key, 16);
     for (size_t i = 0; i < pixel_count; ++i) {
-        if ((argb[i] & 0xFFFFFFu) == key) argb[i] = 0;
+        if ((argb[i] & 0xFFFFFFu) == pixel) argb[i] = 0;
     }
 }
 
 void draw_reset_all() {
-    for (SpriteSlot& s : sprites) s = SpriteSlot{};
-    for (RenderTarget& t : targets) t = RenderTarget{};
-    batch = PolyBatch{};
-    white_texture.reset();
+    draw = DrawState{};
     frame_reset();
     display.current_target = -1;
     display.current = display.back_buffer ? display.back_buffer->texture : nullptr;
     display_restore_target();
 }
 
+void draw_settings_reset() { settings = DrawSettings{}; }
+
 FrameTint blend_tint(Uint8 r, Uint8 g, Uint8 b) {
+    const BlendState& blend = settings.blend;
     return FrameTint{blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode, blend.strength, r, g, b};
 }
 
 FramePaint blend_paint(int colour) {
+    const BlendState& blend = settings.blend;
     return FramePaint{blend.mode, channel(colour, 0), channel(colour, 8), channel(colour, 16), blend.strength};
 }
 
 void draw_note_target_changed() {
-    if (display.current_target >= 0 && display.current_target < kRenderTargets && targets[display.current_target].texture) {
-        ++targets[display.current_target].texture->edits;
-    }
+    const int target = display.current_target;
+    if (target >= 0 && target < kRenderTargets && draw.targets[target].texture) ++draw.targets[target].texture->edits;
 }
 
 // ---------------------------------------------------------------------------
@@ -161,6 +183,7 @@ void draw_note_target_changed() {
 // ---------------------------------------------------------------------------
 
 void plat_set_alpha(float a) {
+    BlendState& blend = settings.blend;
     blend.value = a;
     if (a == 0.0f || std::isnan(a)) {
         blend.opaque = true;
@@ -277,7 +300,7 @@ void plat_draw_anim_frame(int sprite, int frame, int x, int y) {
     frame_copy(s->texture, blend_tint(), &src, dst);
 }
 
-void plat_set_transparent_colour(int colour) { transparent_colour = colour; }
+void plat_set_transparent_colour(int colour) { settings.transparent_colour = colour; }
 
 int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int height) {
     if (!display.open || sprite < 0 || sprite >= kSpriteSlots || width < 1 || height < 1 || width > kMaxImageSide ||
@@ -299,7 +322,7 @@ int plat_sprite_from_pixels(PlatArr<int>& pixels, int sprite, int width, int hei
 
 int plat_free_sprite_slot() {
     for (int n = 0; n < kSpriteSlots; ++n) {
-        if (!sprites[n].texture) return n;
+        if (!draw.sprites[n].texture) return n;
     }
     return -1;
 }
@@ -315,6 +338,7 @@ void plat_sprite_size(int sprite, float& width, float& height) {
 // ---------------------------------------------------------------------------
 
 void plat_poly_begin(int sprite, int mode) {
+    PolyBatch& batch = draw.batch;
     if (batch.open) plat_poly_end();  // a batch left open is drawn, not lost
     batch.open = true;
     batch.sprite = sprite;
@@ -323,11 +347,14 @@ void plat_poly_begin(int sprite, int mode) {
 }
 
 void plat_poly_vertex(float x, float y, float u, float v, int colour) {
+    PolyBatch& batch = draw.batch;
     if (!batch.open || static_cast<int>(batch.vertices.size()) >= kMaxBatchVertices) return;
     batch.vertices.push_back({x, y, u, v, colour});
 }
 
 void plat_poly_end() {
+    PolyBatch& batch = draw.batch;
+    const BlendState& blend = settings.blend;
     if (!batch.open) return;
     batch.open = false;
     const int n = static_cast<int>(batch.vertices.size());
@@ -344,12 +371,12 @@ void plat_poly_end() {
     SpriteSlot* s = batch.sprite == -1 ? nullptr : sprite_slot(batch.sprite);
     const bool textured = s != nullptr;
     if (textured && !drawable(s)) return;
-    if (!textured && !white_texture) {
+    if (!textured && !draw.white_texture) {
         const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-        white_texture = display_texture_from_rgba(white, 2, 2);
-        if (!white_texture) return;
+        draw.white_texture = display_texture_from_rgba(white, 2, 2);
+        if (!draw.white_texture) return;
     }
-    const TextureRef& t = textured ? s->texture : white_texture;
+    const TextureRef& t = textured ? s->texture : draw.white_texture;
     const SDL_BlendMode mode = blend.opaque ? SDL_BLENDMODE_BLEND : blend.mode;
     const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
     // Untextured, the white texture is laid over the batch's bounding box.
@@ -403,7 +430,7 @@ void plat_create_render_target(int target, int sprite, int width, int height) {
     if (!display.open || target < 0 || target >= kRenderTargets || sprite < 0 || sprite >= kSpriteSlots) return;
     TextureRef t = display_target_texture(width, height);
     if (!t) return;
-    targets[target].texture = t;
+    draw.targets[target].texture = t;
     sprite_store(sprite, t);
     if (display.current_target == target) {
         display.current = t->texture;
@@ -417,9 +444,9 @@ void plat_use_render_target(int target) {
     if (target == -1) {
         display.current_target = -1;
         display.current = display.back_buffer->texture;
-    } else if (target >= 0 && target < kRenderTargets && targets[target].texture) {
+    } else if (target >= 0 && target < kRenderTargets && draw.targets[target].texture) {
         display.current_target = target;
-        display.current = targets[target].texture->texture;
+        display.current = draw.targets[target].texture->texture;
     } else {
         return;
     }

@@ -20,8 +20,13 @@ int plat_error_code = 0;
 
 namespace {
 
-bool ending = false;
-void (*exit_handler)(int) = nullptr;
+// Whether the end is under way, and what a test called in place of the
+// process's exit.
+struct EndState {
+    bool ending = false;
+    void (*exit_handler)(int) = nullptr;
+};
+EndState end_state;
 
 struct ShutdownStep {
     PlatShutdownStage stage;
@@ -98,11 +103,11 @@ void plat_end() {
     plat_end_program();
 }
 
-int plat_ending() { return ending ? 1 : 0; }
+int plat_ending() { return end_state.ending ? 1 : 0; }
 
 void plat_end_program() {
-    if (ending) return;
-    ending = true;
+    if (end_state.ending) return;
+    end_state.ending = true;
     char trace[96];
     std::snprintf(trace, sizeof trace, "end of program: %s (line %d)", plat_error_text().buf, plat_error_line);
     plat_log_line(PlatStr(trace));
@@ -114,7 +119,7 @@ void plat_end_program() {
     plat_close_all_file_channels();
 
     std::fflush(stdout);
-    if (exit_handler != nullptr) exit_handler(0);
+    if (end_state.exit_handler != nullptr) end_state.exit_handler(0);
     std::exit(0);
 }
 
@@ -140,6 +145,6 @@ int plat_call_by_name(const char* name) {
     return 0;
 }
 
-void plat_test_set_exit_handler(void (*handler)(int status)) { exit_handler = handler; }
+void plat_test_set_exit_handler(void (*handler)(int status)) { end_state.exit_handler = handler; }
 
-void plat_test_reset_end() { ending = false; }
+void plat_test_reset_end() { end_state.ending = false; }

@@ -19,10 +19,32 @@
 
 namespace {
 
-std::string root_path;
-bool root_ready = false;
-// The current folder as device path segments; empty is the root.
-std::vector<std::string> current_dir;
+struct Channel {
+    FILE* file = nullptr;
+    int mode = 0;  // > 0 read, 0 write, < 0 append
+    int pending = 0;  // bytes written into the channel's buffer, not yet to the file
+    // An entry of a resource archive, unpacked: the bytes the file reads from.
+    std::vector<unsigned char> resource;
+};
+
+// The device's file system as the program sees it: the host folder of its
+// root with what the check of its standard folders found, the current folder,
+// and the eight numbered file channels.
+struct FileService {
+    std::string root_path;
+    bool root_ready = false;
+    std::string root_problem;
+    std::vector<std::string> root_warnings;
+    // The current folder as device path segments; empty is the root.
+    std::vector<std::string> current_dir;
+    Channel channels[8];
+};
+FileService files;
+// Each channel gathers its writes in a buffer of its own, so that the small
+// writes of a sound file (two bytes a sample) cost neither a system call nor
+// a trip through stdio each.
+constexpr int kBufferSize = 64 * 1024;
+unsigned char channel_buffers[8][kBufferSize];
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -47,9 +69,6 @@ int make_folder_path(const std::string& path) {
     return 0;
 }
 
-std::string root_problem;
-std::vector<std::string> root_warnings;
-
 // Splits a device path into segments, resolving "." and ".." without ever
 // going above the root. A relative path starts at the current folder. A path
 // holding a NUL byte names nothing: the host would cut it at the NUL, after a
@@ -58,7 +77,7 @@ std::vector<std::string> root_warnings;
 bool device_segments(const char* path, int length, std::vector<std::string>& segments) {
     segments.clear();
     if (std::memchr(path, '\0', static_cast<size_t>(length)) != nullptr) return false;
-    if (length == 0 || !is_separator(path[0])) segments = current_dir;
+    if (length == 0 || !is_separator(path[0])) segments = files.current_dir;
     int start = 0;
     for (int i = 0; i <= length; ++i) {
         if (i == length || is_separator(path[i])) {
@@ -75,20 +94,6 @@ bool device_segments(const char* path, int length, std::vector<std::string>& seg
     return true;
 }
 
-struct Channel {
-    FILE* file = nullptr;
-    int mode = 0;  // > 0 read, 0 write, < 0 append
-    int pending = 0;  // bytes written into the channel's buffer, not yet to the file
-    // An entry of a resource archive, unpacked: the bytes the file reads from.
-    std::vector<unsigned char> resource;
-};
-Channel channels[8];
-// Each channel gathers its writes in a buffer of its own, so that the small
-// writes of a sound file (two bytes a sample) cost neither a system call nor
-// a trip through stdio each.
-constexpr int kBufferSize = 64 * 1024;
-unsigned char channel_buffers[8][kBufferSize];
-
 bool valid_channel(int channel) { return channel >= 0 && channel < 8; }
 
 void fail_io() {
@@ -97,24 +102,24 @@ void fail_io() {
 }
 
 Channel* writable(int channel) {
-    if (!valid_channel(channel) || channels[channel].file == nullptr || channels[channel].mode > 0) {
+    if (!valid_channel(channel) || files.channels[channel].file == nullptr || files.channels[channel].mode > 0) {
         fail_io();
         return nullptr;
     }
-    return &channels[channel];
+    return &files.channels[channel];
 }
 
 FILE* readable(int channel) {
-    if (!valid_channel(channel) || channels[channel].file == nullptr || channels[channel].mode <= 0) {
+    if (!valid_channel(channel) || files.channels[channel].file == nullptr || files.channels[channel].mode <= 0) {
         fail_io();
         return nullptr;
     }
-    return channels[channel].file;
+    return files.channels[channel].file;
 }
 
 // Hands the gathered bytes to the file; false when the file refused them.
 bool flush_pending(int channel) {
-    Channel& ch = channels[channel];
+    Channel& ch = files.channels[channel];
     if (ch.pending == 0 || ch.file == nullptr) return true;
     const size_t n = static_cast<size_t>(ch.pending);
     ch.pending = 0;
@@ -124,7 +129,7 @@ bool flush_pending(int channel) {
 // Everything written reaches the file, and a replaced file ends where the
 // writing stopped; false when the file refused either.
 bool complete_file(int channel) {
-    Channel& ch = channels[channel];
+    Channel& ch = files.channels[channel];
     if (ch.file == nullptr || ch.mode > 0) return true;
     bool ok = flush_pending(channel);
     if (ch.mode == 0) {
@@ -157,7 +162,7 @@ void write_bytes(int channel, const void* bytes, size_t count) {
 
 void write_le(int channel, uint32_t value, int bytes) {
     if (valid_channel(channel)) {
-        Channel& ch = channels[channel];
+        Channel& ch = files.channels[channel];
         if (ch.file != nullptr && ch.mode <= 0 && ch.pending + bytes <= kBufferSize) {
             unsigned char* at = channel_buffers[channel] + ch.pending;
             plat_put_le(at, value, bytes);
@@ -210,25 +215,25 @@ std::string folder_problem(int root, const char* name) {
 }
 
 void check_standard_folders() {
-    root_problem.clear();
-    root_warnings.clear();
-    int reason = make_folder_path(root_path);
+    files.root_problem.clear();
+    files.root_warnings.clear();
+    int reason = make_folder_path(files.root_path);
     const int root = reason == 0 ? device_root_descriptor() : -1;
     if (reason == 0 && root < 0) reason = errno;
     if (root < 0) {
-        root_problem = "the device folder " + root_path + " cannot be made: " + device_reason(reason);
+        files.root_problem = "the device folder " + files.root_path + " cannot be made: " + device_reason(reason);
         return;
     }
     for (const StandardFolder& folder : kStandardFolders) {
         const std::string problem = folder_problem(root, folder.name);
         if (problem.empty()) continue;
-        const std::string path = folder.name[0] == '\0' ? root_path : root_path + "/" + folder.name;
+        const std::string path = folder.name[0] == '\0' ? files.root_path : files.root_path + "/" + folder.name;
         const std::string line = "the device folder " + path + " cannot be " + problem;
         if (folder.without == nullptr) {
-            root_problem = line;
+            files.root_problem = line;
             break;
         }
-        root_warnings.push_back(line + "; " + folder.without);
+        files.root_warnings.push_back(line + "; " + folder.without);
     }
     ::close(root);
 }
@@ -236,24 +241,24 @@ void check_standard_folders() {
 }  // namespace
 
 const std::string& plat_device_root_path() {
-    if (!root_ready) {
-        root_path = plat_options.device_root.empty() ? default_root() : plat_options.device_root;
-        while (root_path.size() > 1 && root_path.back() == '/') root_path.pop_back();
+    if (!files.root_ready) {
+        files.root_path = plat_options.device_root.empty() ? default_root() : plat_options.device_root;
+        while (files.root_path.size() > 1 && files.root_path.back() == '/') files.root_path.pop_back();
         // Ready first: the check opens below the root, which asks for its path.
-        root_ready = true;
+        files.root_ready = true;
         check_standard_folders();
     }
-    return root_path;
+    return files.root_path;
 }
 
 const std::string& plat_device_root_problem() {
     plat_device_root_path();
-    return root_problem;
+    return files.root_problem;
 }
 
 const std::vector<std::string>& plat_device_root_warnings() {
     plat_device_root_path();
-    return root_warnings;
+    return files.root_warnings;
 }
 
 std::string plat_resolve_host_path(const PlatStr& device_path) {
@@ -326,17 +331,17 @@ PlatStr plat_host_path(const PlatStr& device_path) {
 
 void plat_test_set_device_root(const char* host_folder) {
     plat_options.device_root = host_folder == nullptr ? "" : host_folder;
-    root_ready = false;
-    current_dir.clear();
+    files.root_ready = false;
+    files.current_dir.clear();
     plat_device_root_path();
 }
 
 const char* plat_device_root() { return plat_device_root_path().c_str(); }
 
 PlatStr plat_current_dir() {
-    if (current_dir.empty()) return PlatStr("\\");
+    if (files.current_dir.empty()) return PlatStr("\\");
     PlatStr text;
-    for (const std::string& segment : current_dir) text += PlatStr("\\") + segment.c_str();
+    for (const std::string& segment : files.current_dir) text += PlatStr("\\") + segment.c_str();
     return text;
 }
 
@@ -349,7 +354,7 @@ void plat_set_current_dir(const PlatStr& path) {
         plat_set_error(3);
         return;
     }
-    current_dir = std::move(segments);
+    files.current_dir = std::move(segments);
 }
 
 int plat_file_exists(const PlatStr& path) { return device_is_file(path) ? 1 : 0; }
@@ -358,7 +363,7 @@ int plat_delete_file(const PlatStr& path) { return device_remove_file(path) ? 1 
 
 int plat_free_file_channel() {
     for (int c = 0; c < 8; ++c) {
-        if (channels[c].file == nullptr) return c;
+        if (files.channels[c].file == nullptr) return c;
     }
     return -1;
 }
@@ -371,7 +376,7 @@ bool open_resource(int channel, const PlatStr& name) {
     std::vector<unsigned char> bytes;
     if (!plat_archive_find(name, bytes)) return false;
     static unsigned char no_bytes[1];
-    Channel& ch = channels[channel];
+    Channel& ch = files.channels[channel];
     ch.resource = std::move(bytes);
     void* buffer = ch.resource.empty() ? no_bytes : ch.resource.data();
     FILE* f = ::fmemopen(buffer, ch.resource.size(), "rb");
@@ -391,7 +396,7 @@ int plat_open_file(int channel, const PlatStr& name, int mode) {
         plat_set_error(7);
         return 0;
     }
-    if (channels[channel].file != nullptr) plat_close_file(channel);
+    if (files.channels[channel].file != nullptr) plat_close_file(channel);
     if (mode > 0 && open_resource(channel, name)) return 1;
     // A file opened for writing is replaced: it is overwritten from its start
     // and cut where the writing stopped when the channel closes. Truncating
@@ -407,29 +412,29 @@ int plat_open_file(int channel, const PlatStr& name, int mode) {
     }
     // Writes gather in the channel's own buffer; reads use stdio's.
     if (mode <= 0) std::setvbuf(f, nullptr, _IONBF, 0);
-    channels[channel].file = f;
-    channels[channel].mode = mode;
+    files.channels[channel].file = f;
+    files.channels[channel].mode = mode;
     return 1;
 }
 
 void plat_close_file(int channel) {
-    if (!valid_channel(channel) || channels[channel].file == nullptr) return;
-    FILE* f = channels[channel].file;
-    const bool was_writing = channels[channel].mode <= 0;
+    if (!valid_channel(channel) || files.channels[channel].file == nullptr) return;
+    FILE* f = files.channels[channel].file;
+    const bool was_writing = files.channels[channel].mode <= 0;
     // Gathered bytes reach the file here; losing them is a failed write.
     const bool flushed = complete_file(channel);
     // An archive entry's bytes outlive the stream that reads them.
-    const std::vector<unsigned char> resource = std::move(channels[channel].resource);
-    channels[channel] = Channel{};
+    const std::vector<unsigned char> resource = std::move(files.channels[channel].resource);
+    files.channels[channel] = Channel{};
     if ((std::fclose(f) != 0 || !flushed) && was_writing) fail_io();
 }
 
 void plat_close_all_file_channels() {
     for (int c = 0; c < 8; ++c) {
-        if (channels[c].file != nullptr) {
+        if (files.channels[c].file != nullptr) {
             complete_file(c);
-            std::fclose(channels[c].file);
-            channels[c] = Channel{};
+            std::fclose(files.channels[c].file);
+            files.channels[c] = Channel{};
         }
     }
 }
@@ -438,11 +443,11 @@ void* plat_file_channel_handle(int channel) {
     if (!valid_channel(channel)) return nullptr;
     // Whoever takes the system handle gets a file that holds what was written.
     if (!complete_file(channel)) plat_set_error(3);
-    return channels[channel].file;
+    return files.channels[channel].file;
 }
 
 void plat_clear_file_channel(int channel) {
-    if (valid_channel(channel)) channels[channel] = Channel{};
+    if (valid_channel(channel)) files.channels[channel] = Channel{};
 }
 
 void plat_write_text(int channel, const PlatStr& text) {

@@ -26,12 +26,17 @@ struct Font {
     int ink_left[256] = {};
     int ink_width[256] = {};
 };
-Font fonts[kFontSlots];
-int current_font = 0;
-// The default font is drawn when slot 0 is first used, not at start-up:
-// rendering its 256 characters would hold up the first frame of a program
-// that may never print a text.
-bool default_font_due = false;
+// The font slots and the one in use; the display's close or fresh start
+// empties them (fonts_reset_all).
+struct FontState {
+    Font slots[kFontSlots];
+    int current = 0;
+    // The default font is drawn when slot 0 is first used, not at start-up:
+    // rendering its 256 characters would hold up the first frame of a
+    // program that may never print a text.
+    bool default_due = false;
+};
+FontState fonts;
 
 // Codes 128..159 as Windows-1252 shows them; 0 where the code page has no character.
 const unsigned kWindows1252High[32] = {
@@ -88,8 +93,8 @@ bool install_font(int slot, const unsigned char* rgba, int atlas_width, int atla
     measure_ink(f, rgba, atlas_width);
     f.atlas = display_texture_from_rgba(rgba, atlas_width, atlas_height);
     if (!f.atlas) return false;
-    fonts[slot] = std::move(f);
-    if (slot == 0) default_font_due = false;
+    fonts.slots[slot] = std::move(f);
+    if (slot == 0) fonts.default_due = false;
     return true;
 }
 
@@ -159,21 +164,19 @@ bool make_default_font() {
 }
 
 const Font& font_in_use() {
-    if (current_font == 0 && default_font_due) {
-        default_font_due = false;
+    if (fonts.current == 0 && fonts.default_due) {
+        fonts.default_due = false;
         make_default_font();
     }
-    return fonts[current_font];
+    return fonts.slots[fonts.current];
 }
 
 }  // namespace
 
-void fonts_make_default() { default_font_due = display.open; }
+void fonts_make_default() { fonts.default_due = display.open; }
 
 void fonts_reset_all() {
-    for (Font& f : fonts) f = Font{};
-    current_font = 0;
-    default_font_due = false;
+    fonts = FontState{};
 }
 
 void plat_set_font(int font) {
@@ -181,7 +184,7 @@ void plat_set_font(int font) {
         plat_set_error(7);
         return;
     }
-    current_font = font;
+    fonts.current = font;
 }
 
 // An empty slot has cells of 0 x 0.

@@ -30,11 +30,6 @@
 
 namespace {
 
-// The frame the program is reading in: the frames presented so far. Each poll
-// of plat_wait_tap_or_enter reads afresh, and so counts as a frame of its own.
-long long wait_polls = 0;
-long long reading_frame() { return display_frames_presented() + wait_polls; }
-
 // One button or key. `shown` is what the program reads; `waiting` counts the
 // changes that came after it and are not shown yet (they alternate between down
 // and up, so their number says everything).
@@ -44,6 +39,34 @@ struct Latch {
     long long shown_in = -1;  // the frame in which `shown` was first shown
     long long read_in = -1;   // the last frame in which the program read it
 };
+
+struct PointerState {
+    float x = 0, y = 0;      // back-buffer pixels
+    Latch button1, button2;
+    double move_x = 0, move_y = 0;  // gathered movement, back-buffer pixels
+};
+
+// What the input service knows of pointer, keys and window; a fresh start of
+// the display forgets it all (input_reset).
+struct InputState {
+    // Each poll of plat_wait_tap_or_enter reads afresh, and so counts as a
+    // frame of its own.
+    long long wait_polls = 0;
+    PointerState pointer;
+    int selected_pointer = 0;
+    Latch keys[256];
+    bool escape_request = false;
+    bool exposed = false;
+    bool minimised = false;
+    bool focus_lost = false;
+    bool finger_down = false;
+    SDL_FingerID finger = 0;
+};
+InputState input;
+
+// The frame the program is reading in: the frames presented so far, and the
+// polls of a wait.
+long long reading_frame() { return display_frames_presented() + input.wait_polls; }
 
 // The last frame whose state is settled: the one in which the shown state was
 // first shown, or a later one in which the program has read it.
@@ -82,21 +105,6 @@ bool latch_read(Latch& l) {
     l.read_in = std::max(l.read_in, reading_frame());
     return l.shown;
 }
-
-struct PointerState {
-    float x = 0, y = 0;      // back-buffer pixels
-    Latch button1, button2;
-    double move_x = 0, move_y = 0;  // gathered movement, back-buffer pixels
-};
-PointerState pointer;
-int selected_pointer = 0;
-Latch keys[256];
-bool escape_request = false;
-bool exposed = false;
-bool minimised = false;
-bool focus_lost = false;
-bool finger_down = false;
-SDL_FingerID finger = 0;
 
 // PC scan codes (set 1; keys with the E0 prefix are 128 + their code) of SDL's
 // scancodes.
@@ -149,15 +157,15 @@ void window_size(int& w, int& h) {
 }
 
 void release_everything() {
-    latch_set(pointer.button1, false);
-    latch_set(pointer.button2, false);
-    finger_down = false;
-    for (Latch& k : keys) latch_set(k, false);
+    latch_set(input.pointer.button1, false);
+    latch_set(input.pointer.button2, false);
+    input.finger_down = false;
+    for (Latch& k : input.keys) latch_set(k, false);
 }
 
 void press_at(float x, float y) {
-    latch_set(pointer.button1, true);
-    if (display_close_box_active() && x >= display.width - kCloseBoxSide && y < kCloseBoxSide) escape_request = true;
+    latch_set(input.pointer.button1, true);
+    if (display_close_box_active() && x >= display.width - kCloseBoxSide && y < kCloseBoxSide) input.escape_request = true;
 }
 
 void end_by_request() {
@@ -170,7 +178,7 @@ void end_by_request() {
 // that the lost focus alone began (without a window manager nothing gives the
 // focus back, and a click on the window is the user's way back to it).
 bool dropped_while_held(const SDL_Event& e) {
-    if (!minimised && !focus_lost) return false;
+    if (!input.minimised && !input.focus_lost) return false;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;
@@ -190,8 +198,8 @@ bool dropped_while_held(const SDL_Event& e) {
         default:
             return false;
     }
-    if (minimised) return true;
-    focus_lost = false;
+    if (input.minimised) return true;
+    input.focus_lost = false;
     return false;
 }
 
@@ -206,13 +214,13 @@ void handle(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: end_by_request(); return;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: minimised = true; release_everything(); break;
+                case SDL_WINDOWEVENT_HIDDEN: input.minimised = true; release_everything(); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost = true; release_everything(); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: focus_lost = false; break;
-                case SDL_WINDOWEVENT_EXPOSED: exposed = true; break;
+                case SDL_WINDOWEVENT_SHOWN: input.minimised = false; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: input.focus_lost = true; release_everything(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: input.focus_lost = false; break;
+                case SDL_WINDOWEVENT_EXPOSED: input.exposed = true; break;
                 default: break;
             }
             return;
@@ -222,56 +230,56 @@ void handle(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // the finger's own events count
             window_size(ww, wh);
-            pointer.x = static_cast<float>(std::floor(e.motion.x * window_to_back_buffer(ww, display.width)));
-            pointer.y = static_cast<float>(std::floor(e.motion.y * window_to_back_buffer(wh, display.height)));
-            pointer.move_x += e.motion.xrel * window_to_back_buffer(ww, display.width);
-            pointer.move_y += e.motion.yrel * window_to_back_buffer(wh, display.height);
+            input.pointer.x = static_cast<float>(std::floor(e.motion.x * window_to_back_buffer(ww, display.width)));
+            input.pointer.y = static_cast<float>(std::floor(e.motion.y * window_to_back_buffer(wh, display.height)));
+            input.pointer.move_x += e.motion.xrel * window_to_back_buffer(ww, display.width);
+            input.pointer.move_y += e.motion.yrel * window_to_back_buffer(wh, display.height);
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return;
             window_size(ww, wh);
-            pointer.x = static_cast<float>(std::floor(e.button.x * window_to_back_buffer(ww, display.width)));
-            pointer.y = static_cast<float>(std::floor(e.button.y * window_to_back_buffer(wh, display.height)));
+            input.pointer.x = static_cast<float>(std::floor(e.button.x * window_to_back_buffer(ww, display.width)));
+            input.pointer.y = static_cast<float>(std::floor(e.button.y * window_to_back_buffer(wh, display.height)));
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT) {
                 if (down) {
-                    press_at(pointer.x, pointer.y);
+                    press_at(input.pointer.x, input.pointer.y);
                 } else {
-                    latch_set(pointer.button1, false);
+                    latch_set(input.pointer.button1, false);
                 }
             } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                latch_set(pointer.button2, down);
+                latch_set(input.pointer.button2, down);
             }
             return;
         }
         case SDL_FINGERDOWN:
-            if (finger_down) return;  // pointer 0 follows the first finger only
-            finger_down = true;
-            finger = e.tfinger.fingerId;
-            pointer.x = static_cast<float>(std::floor(e.tfinger.x * display.width));
-            pointer.y = static_cast<float>(std::floor(e.tfinger.y * display.height));
-            press_at(pointer.x, pointer.y);
+            if (input.finger_down) return;  // pointer 0 follows the first finger only
+            input.finger_down = true;
+            input.finger = e.tfinger.fingerId;
+            input.pointer.x = static_cast<float>(std::floor(e.tfinger.x * display.width));
+            input.pointer.y = static_cast<float>(std::floor(e.tfinger.y * display.height));
+            press_at(input.pointer.x, input.pointer.y);
             return;
         case SDL_FINGERMOTION:
-            if (!finger_down || e.tfinger.fingerId != finger) return;
-            pointer.x = static_cast<float>(std::floor(e.tfinger.x * display.width));
-            pointer.y = static_cast<float>(std::floor(e.tfinger.y * display.height));
-            pointer.move_x += e.tfinger.dx * display.width;
-            pointer.move_y += e.tfinger.dy * display.height;
+            if (!input.finger_down || e.tfinger.fingerId != input.finger) return;
+            input.pointer.x = static_cast<float>(std::floor(e.tfinger.x * display.width));
+            input.pointer.y = static_cast<float>(std::floor(e.tfinger.y * display.height));
+            input.pointer.move_x += e.tfinger.dx * display.width;
+            input.pointer.move_y += e.tfinger.dy * display.height;
             return;
         case SDL_FINGERUP:
-            if (!finger_down || e.tfinger.fingerId != finger) return;
-            finger_down = false;
-            latch_set(pointer.button1, false);
+            if (!input.finger_down || e.tfinger.fingerId != input.finger) return;
+            input.finger_down = false;
+            latch_set(input.pointer.button1, false);
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const int code = scan_code_from_sdl(e.key.keysym.scancode);
             if (code <= 0) return;
             const bool down = e.type == SDL_KEYDOWN;
-            if (down && !latest(keys[code]) && code == kEscape) escape_request = true;
-            latch_set(keys[code], down);
+            if (down && !latest(input.keys[code]) && code == kEscape) input.escape_request = true;
+            latch_set(input.keys[code], down);
             return;
         }
         default:
@@ -307,54 +315,46 @@ void input_dispatch_for_frame(int frame) {
 }
 
 void input_reset() {
-    pointer = PointerState{};
-    selected_pointer = 0;
-    for (Latch& k : keys) k = Latch{};
-    finger_down = false;
-    wait_polls = 0;
-    escape_request = false;
-    exposed = false;
-    minimised = false;
-    focus_lost = false;
+    input = InputState{};
     if (display.open) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 bool input_take_escape_request() {
-    const bool was = escape_request;
-    escape_request = false;
+    const bool was = input.escape_request;
+    input.escape_request = false;
     return was;
 }
 
-bool input_window_inactive() { return minimised || focus_lost; }
+bool input_window_inactive() { return input.minimised || input.focus_lost; }
 
 void input_look_for_focus() {
-    if (focus_lost && !minimised && window_has_focus()) focus_lost = false;
+    if (input.focus_lost && !input.minimised && window_has_focus()) input.focus_lost = false;
 }
 
 bool input_take_exposed() {
-    const bool was = exposed;
-    exposed = false;
+    const bool was = input.exposed;
+    input.exposed = false;
     return was;
 }
 
 void plat_pointer_state(float& x, float& y, float& button1, float& button2) {
     input_dispatch();
-    if (selected_pointer != 0) {
+    if (input.selected_pointer != 0) {
         x = y = button1 = button2 = 0;
         return;
     }
-    x = pointer.x;
-    y = pointer.y;
-    button1 = latch_read(pointer.button1) ? 1.0f : 0.0f;
-    button2 = latch_read(pointer.button2) ? 1.0f : 0.0f;
+    x = input.pointer.x;
+    y = input.pointer.y;
+    button1 = latch_read(input.pointer.button1) ? 1.0f : 0.0f;
+    button2 = latch_read(input.pointer.button2) ? 1.0f : 0.0f;
 }
 
-void plat_select_pointer(int index) { selected_pointer = index; }
+void plat_select_pointer(int index) { input.selected_pointer = index; }
 
 int plat_pointer_axis(int index) {
     input_dispatch();
-    double* axis = index == 0 ? &pointer.move_x : index == 1 ? &pointer.move_y : nullptr;
-    if (axis == nullptr || selected_pointer != 0) return 0;
+    double* axis = index == 0 ? &input.pointer.move_x : index == 1 ? &input.pointer.move_y : nullptr;
+    if (axis == nullptr || input.selected_pointer != 0) return 0;
     // Whole pixels are answered; a fraction left over counts towards the next read.
     double whole = std::trunc(*axis);
     if (whole > 2147483647.0) whole = 2147483647.0;
@@ -365,21 +365,23 @@ int plat_pointer_axis(int index) {
 
 int plat_key_down(int scan_code) {
     if (scan_code < 0 || scan_code > 255) return 0;
-    return latch_read(keys[scan_code]) ? 1 : 0;
+    return latch_read(input.keys[scan_code]) ? 1 : 0;
 }
 
-int plat_key_axis_x() { return (latch_read(keys[kRight]) ? 1 : 0) - (latch_read(keys[kLeft]) ? 1 : 0); }
+int plat_key_axis_x() { return (latch_read(input.keys[kRight]) ? 1 : 0) - (latch_read(input.keys[kLeft]) ? 1 : 0); }
 
-int plat_key_axis_y() { return (latch_read(keys[kDown]) ? 1 : 0) - (latch_read(keys[kUp]) ? 1 : 0); }
+int plat_key_axis_y() { return (latch_read(input.keys[kDown]) ? 1 : 0) - (latch_read(input.keys[kUp]) ? 1 : 0); }
 
 // Without a window nothing can be typed or tapped: there the script's next
 // events are taken at once, and with none left the wait could never end, so
 // the program ends in the orderly way.
 void plat_wait_tap_or_enter() {
-    auto any_down = [] { return latch_read(pointer.button1) || latch_read(pointer.button2) || latch_read(keys[kEnter]); };
+    auto any_down = [] {
+        return latch_read(input.pointer.button1) || latch_read(input.pointer.button2) || latch_read(input.keys[kEnter]);
+    };
     auto wait_until = [](auto done) -> bool {
         for (;;) {
-            ++wait_polls;
+            ++input.wait_polls;
             input_dispatch();
             if (!display.open || plat_ending() != 0) return false;
             if (done()) return true;

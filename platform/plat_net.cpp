@@ -28,10 +28,16 @@ namespace {
 constexpr int kConnections = 32;
 constexpr int kSendTimeoutMs = 5000;
 
-// Descriptor of connection number n + 1, -1 when that number is free.
-int descriptors[kConnections] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-int starts = 0;
+// The connections, the count of plat_net_init calls not yet shut down, and
+// the name server that tests put in place of the system's ("" for none).
+struct Sockets {
+    // Descriptor of connection number n + 1, -1 when that number is free.
+    int descriptors[kConnections] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int starts = 0;
+    std::string test_name_server;
+};
+Sockets net;
 
 #ifdef MSG_NOSIGNAL
 constexpr int kSendFlags = MSG_NOSIGNAL;  // a closed peer is an answer, not a SIGPIPE
@@ -60,14 +66,14 @@ int wait_for(int fd, short events, Clock::time_point deadline) {
 
 int descriptor_of(int socket) {
     if (socket < 1 || socket > kConnections) return -1;
-    return descriptors[socket - 1];
+    return net.descriptors[socket - 1];
 }
 
 // Once only: after an interrupted close the descriptor is gone all the same.
 void close_descriptor(int fd) { ::close(fd); }
 
 void close_all_connections() {
-    for (int& fd : descriptors) {
+    for (int& fd : net.descriptors) {
         if (fd >= 0) close_descriptor(fd);
         fd = -1;
     }
@@ -76,7 +82,7 @@ void close_all_connections() {
 // At the end of the program every connection still open is closed.
 void release_sockets() {
     close_all_connections();
-    starts = 0;
+    net.starts = 0;
 }
 
 // One address that a host name or a numeric address stands for.
@@ -94,9 +100,6 @@ void add_address(std::vector<peer_address>& out, int family, const sockaddr* add
     a.length = length;
     out.push_back(a);
 }
-
-// The name server that tests put in place of the system's ("" for none).
-std::string test_name_server;
 
 struct name_lookup {
     bool done = false;
@@ -158,7 +161,7 @@ std::vector<peer_address> look_up_name(const char* host, const char* service, Cl
     static const bool library_ready = ares_library_init(ARES_LIB_INIT_ALL) == ARES_SUCCESS;
     ares_channel channel = nullptr;
     if (!library_ready || ares_init(&channel) != ARES_SUCCESS) return found;
-    if (!test_name_server.empty() && ares_set_servers_ports_csv(channel, test_name_server.c_str()) != ARES_SUCCESS) {
+    if (!net.test_name_server.empty() && ares_set_servers_ports_csv(channel, net.test_name_server.c_str()) != ARES_SUCCESS) {
         ares_destroy(channel);
         return found;
     }
@@ -225,22 +228,22 @@ int connect_one(const peer_address& a, Clock::time_point deadline) {
 }  // namespace
 
 int plat_net_init() {
-    if (starts == 0) plat_register_shutdown(PlatShutdownStage::sockets, &release_sockets);
-    ++starts;
+    if (net.starts == 0) plat_register_shutdown(PlatShutdownStage::sockets, &release_sockets);
+    ++net.starts;
     return 1;
 }
 
 int plat_net_shutdown() {
-    if (starts == 0) return 0;
-    --starts;
-    if (starts == 0) close_all_connections();
+    if (net.starts == 0) return 0;
+    --net.starts;
+    if (net.starts == 0) close_all_connections();
     return 1;
 }
 
 int plat_tcp_connect(const PlatStr& host, int port, int timeout_ms) {
-    if (starts == 0 || port < 1 || port > 65535 || host.length == 0) return -1;
+    if (net.starts == 0 || port < 1 || port > 65535 || host.length == 0) return -1;
     int slot = 0;
-    while (slot < kConnections && descriptors[slot] >= 0) ++slot;
+    while (slot < kConnections && net.descriptors[slot] >= 0) ++slot;
     if (slot == kConnections) return -1;
 
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
@@ -250,7 +253,7 @@ int plat_tcp_connect(const PlatStr& host, int port, int timeout_ms) {
         if (fd >= 0 || remaining_ms(deadline) == 0) break;
     }
     if (fd < 0) return -1;
-    descriptors[slot] = fd;
+    net.descriptors[slot] = fd;
     return slot + 1;
 }
 
@@ -307,8 +310,8 @@ int plat_tcp_close(int socket) {
     const int fd = descriptor_of(socket);
     if (fd < 0) return 0;
     close_descriptor(fd);
-    descriptors[socket - 1] = -1;
+    net.descriptors[socket - 1] = -1;
     return 1;
 }
 
-void plat_test_set_name_server(const char* address) { test_name_server = address != nullptr ? address : ""; }
+void plat_test_set_name_server(const char* address) { net.test_name_server = address != nullptr ? address : ""; }

@@ -36,9 +36,14 @@ struct Pcg32 {
     }
 };
 
-Pcg32 generator;
-std::deque<int> scripted_draws;
-bool vectors_limited = false;  // the test seam: answer as a processor without AVX2
+// The random numbers, with the draws a test scripted ahead of them, and the
+// processor's vector answer.
+struct Numbers {
+    Pcg32 generator;
+    std::deque<int> scripted_draws;
+    bool vectors_limited = false;  // the test seam: answer as a processor without AVX2
+};
+Numbers numbers;
 
 using Clock = std::chrono::steady_clock;
 
@@ -60,15 +65,20 @@ const Clock::time_point timer_origin = [] {
     return Clock::time_point(milliseconds(since - since % kTimerPeriodMs));
 }();
 const Clock::time_point platform_start = Clock::now();
-bool clock_frozen = false;
-double frozen_ms = 0.0;
+
+// The clock while a test or the fixed-step mode drives it.
+struct DrivenClock {
+    bool frozen = false;
+    double ms = 0.0;
+};
+DrivenClock driven;
 
 }  // namespace
 
 int plat_random_int(int n) {
-    if (!scripted_draws.empty()) {
-        const int v = scripted_draws.front();
-        scripted_draws.pop_front();
+    if (!numbers.scripted_draws.empty()) {
+        const int v = numbers.scripted_draws.front();
+        numbers.scripted_draws.pop_front();
         return v;
     }
     if (n <= 0) return 0;
@@ -77,12 +87,12 @@ int plat_random_int(int n) {
     const uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % range);
     uint64_t x;
     do {
-        x = generator.next();
+        x = numbers.generator.next();
     } while (x >= limit);
     return static_cast<int>(x % range);
 }
 
-void plat_seed_random(int seed) { generator.seed(static_cast<uint64_t>(static_cast<uint32_t>(seed))); }
+void plat_seed_random(int seed) { numbers.generator.seed(static_cast<uint64_t>(static_cast<uint32_t>(seed))); }
 
 float plat_acos_deg(float x) { return static_cast<float>(std::acos(static_cast<double>(x)) * (180.0 / kPi)); }
 
@@ -111,46 +121,46 @@ int plat_cpu_has_avx2() {
 #if defined(__x86_64__) || defined(__i386__)
     // The processor's answer is kept: the synthesiser asks at every call.
     static const bool has = __builtin_cpu_supports("avx2");
-    return has && !vectors_limited ? 1 : 0;
+    return has && !numbers.vectors_limited ? 1 : 0;
 #else
     return 0;
 #endif
 }
 
-void plat_test_baseline_vectors(int on) { vectors_limited = on != 0; }
+void plat_test_baseline_vectors(int on) { numbers.vectors_limited = on != 0; }
 
 double plat_clock_now_ms() {
-    if (clock_frozen) return frozen_ms;
+    if (driven.frozen) return driven.ms;
     return std::chrono::duration<double, std::milli>(Clock::now() - timer_origin).count();
 }
 
 float plat_timer_ms() { return static_cast<float>(std::floor(plat_clock_now_ms())); }
 
 void plat_test_script_random(const int* draws, int count) {
-    scripted_draws.clear();
-    for (int i = 0; i < count; ++i) scripted_draws.push_back(draws[i]);
+    numbers.scripted_draws.clear();
+    for (int i = 0; i < count; ++i) numbers.scripted_draws.push_back(draws[i]);
 }
 
 void plat_test_manual_clock(int on) {
     if (on) {
-        frozen_ms = plat_clock_now_ms();
-        clock_frozen = true;
+        driven.ms = plat_clock_now_ms();
+        driven.frozen = true;
     } else {
-        clock_frozen = false;
+        driven.frozen = false;
     }
 }
 
 void plat_clock_advance(double milliseconds) {
-    if (clock_frozen) frozen_ms += milliseconds;
+    if (driven.frozen) driven.ms += milliseconds;
 }
 
 void plat_test_advance_clock(double milliseconds) { plat_clock_advance(milliseconds); }
 
-bool plat_clock_is_manual() { return clock_frozen; }
+bool plat_clock_is_manual() { return driven.frozen; }
 
 double plat_clock_start_ms() { return std::chrono::duration<double, std::milli>(platform_start - timer_origin).count(); }
 
 void plat_clock_freeze_at(double milliseconds) {
-    frozen_ms = milliseconds;
-    clock_frozen = true;
+    driven.ms = milliseconds;
+    driven.frozen = true;
 }

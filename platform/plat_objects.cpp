@@ -27,19 +27,28 @@ struct Object {
     std::vector<int> strip_starts;
 };
 
-Object objects[kObjectSlots];
-bool kept[kObjectSlots];
+// The build under way between plat_obj_begin and plat_obj_end.
+struct Build {
+    bool building = false;
+    int number = -1;
+    Object object;
+    // True while the current strip has no vertex yet.
+    bool strip_closed = true;
+};
 
-// The build under way.
-bool building = false;
-int build_number = -1;
-Object build;
-// True while the current strip has no vertex yet.
-bool strip_closed = true;
+// The kept objects by number, and the build under way.
+struct ObjectStore {
+    Object objects[kObjectSlots];
+    bool kept[kObjectSlots] = {};
+    Build build;
+};
+ObjectStore store;
 
 bool valid_object(int object) { return object >= 0 && object < kObjectSlots; }
 
-const Object* kept_object(int object) { return valid_object(object) && kept[object] ? &objects[object] : nullptr; }
+const Object* kept_object(int object) {
+    return valid_object(object) && store.kept[object] ? &store.objects[object] : nullptr;
+}
 
 // --- OBJ files ---------------------------------------------------------------
 
@@ -240,40 +249,38 @@ int plat_load_object(const PlatStr& file_name, float number) {
     for (size_t start = 0; start < loaded.vertices.size(); start += 3) {
         loaded.strip_starts.push_back(static_cast<int>(start));
     }
-    objects[object] = std::move(loaded);
-    kept[object] = true;
+    store.objects[object] = std::move(loaded);
+    store.kept[object] = true;
     return 1;
 }
 
 void plat_obj_begin(int object) {
-    building = true;
-    build_number = object;
-    build = Object{};
-    strip_closed = true;
+    store.build = Build{};
+    store.build.building = true;
+    store.build.number = object;
 }
 
 void plat_obj_vertex(float x, float y, float z, float u, float v, float colour) {
-    if (!building) return;
-    if (strip_closed) {
-        build.strip_starts.push_back(static_cast<int>(build.vertices.size()));
-        strip_closed = false;
+    Build& b = store.build;
+    if (!b.building) return;
+    if (b.strip_closed) {
+        b.object.strip_starts.push_back(static_cast<int>(b.object.vertices.size()));
+        b.strip_closed = false;
     }
-    build.vertices.push_back(Vertex{x, y, z, u, v, colour});
+    b.object.vertices.push_back(Vertex{x, y, z, u, v, colour});
 }
 
-void plat_obj_new_strip() { strip_closed = true; }
+void plat_obj_new_strip() { store.build.strip_closed = true; }
 
 void plat_obj_end() {
-    if (!building) return;
+    Build& b = store.build;
+    if (!b.building) return;
     // A number outside the slots keeps nothing, like a build of too few vertices.
-    if (build.vertices.size() > 2 && valid_object(build_number)) {
-        objects[build_number] = std::move(build);
-        kept[build_number] = true;
+    if (b.object.vertices.size() > 2 && valid_object(b.number)) {
+        store.objects[b.number] = std::move(b.object);
+        store.kept[b.number] = true;
     }
-    building = false;
-    build_number = -1;
-    build = Object{};
-    strip_closed = true;
+    store.build = Build{};
 }
 
 int plat_test_object_vertex_count(int object) {
@@ -303,15 +310,6 @@ int plat_test_object_strip_size(int object, int strip) {
     return end - o->strip_starts[s];
 }
 
-int plat_test_object_building() { return building ? build_number : -1; }
+int plat_test_object_building() { return store.build.building ? store.build.number : -1; }
 
-void plat_test_forget_objects() {
-    for (int n = 0; n < kObjectSlots; ++n) {
-        objects[n] = Object{};
-        kept[n] = false;
-    }
-    building = false;
-    build_number = -1;
-    build = Object{};
-    strip_closed = true;
-}
+void plat_test_forget_objects() { store = ObjectStore{}; }

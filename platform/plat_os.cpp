@@ -19,11 +19,16 @@ namespace {
 // The one module there is; its address only has to be unique and non-null.
 char coredll_module;
 
-bool fixed_time_set = false;
-os_calendar_time fixed_time;
+constexpr const char* kPowerSupplyFolder = "/sys/class/power_supply";
 
-// Where the host's power supplies are described (tests point elsewhere).
-std::string power_supply_folder = "/sys/class/power_supply";
+// What the host answers from, where tests may put their own: the local time
+// and the folder that describes the power supplies.
+struct HostSources {
+    bool fixed_time_set = false;
+    os_calendar_time fixed_time;
+    std::string power_supply_folder = kPowerSupplyFolder;
+};
+HostSources host;
 
 bool same_name_ignoring_case(const char16_t* wide, const char* ascii) {
     if (wide == nullptr) return false;
@@ -75,12 +80,12 @@ int kernel_io_control(unsigned code, void*, unsigned, void* out, unsigned out_si
 
 // The charge of the host's first battery in percent, or 255 without one.
 int battery_percent() {
-    DIR* dir = opendir(power_supply_folder.c_str());
+    DIR* dir = opendir(host.power_supply_folder.c_str());
     if (dir == nullptr) return 255;
     int percent = 255;
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        const std::string base = power_supply_folder + "/" + entry->d_name;
+        const std::string base = host.power_supply_folder + "/" + entry->d_name;
         std::ifstream type_file(base + "/type");
         std::string type;
         if (!std::getline(type_file, type) || type != "Battery") continue;
@@ -134,8 +139,8 @@ int os_close_handle(void* handle) {
 }
 
 void os_local_time(os_calendar_time& out) {
-    if (fixed_time_set) {
-        out = fixed_time;
+    if (host.fixed_time_set) {
+        out = host.fixed_time;
         return;
     }
     const std::time_t now = std::time(nullptr);
@@ -147,10 +152,10 @@ void os_local_time(os_calendar_time& out) {
 void plat_test_set_platform_type(const char* type) { plat_options.platform_type = type == nullptr ? "" : type; }
 
 void plat_test_set_power_supply_folder(const char* host_folder) {
-    power_supply_folder = host_folder != nullptr ? host_folder : "/sys/class/power_supply";
+    host.power_supply_folder = host_folder != nullptr ? host_folder : kPowerSupplyFolder;
 }
 
 void plat_test_set_local_time(const os_calendar_time* fixed) {
-    fixed_time_set = fixed != nullptr;
-    if (fixed != nullptr) fixed_time = *fixed;
+    host.fixed_time_set = fixed != nullptr;
+    if (fixed != nullptr) host.fixed_time = *fixed;
 }

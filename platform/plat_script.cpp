@@ -40,11 +40,15 @@
 
 namespace {
 
-std::vector<ScriptEvent> script;
-size_t next_event = 0;
-// Where the scripted pointer is, in window pixels, and its buttons.
-int script_x = 0, script_y = 0;
-Uint32 script_buttons = 0;
+// The running script; installing one begins it all anew.
+struct ScriptState {
+    std::vector<ScriptEvent> events;
+    size_t next_event = 0;
+    // Where the scripted pointer is, in window pixels, and its buttons.
+    int x = 0, y = 0;
+    Uint32 buttons = 0;
+};
+ScriptState script;
 
 bool whole_number(const std::string& word, long low, long high, int& out) {
     if (word.empty()) return false;
@@ -78,13 +82,13 @@ void push(const ScriptEvent& s) {
             e.type = SDL_MOUSEMOTION;
             e.motion.windowID = window;
             e.motion.which = 0;
-            e.motion.state = script_buttons;
+            e.motion.state = script.buttons;
             e.motion.x = wx;
             e.motion.y = wy;
-            e.motion.xrel = wx - script_x;
-            e.motion.yrel = wy - script_y;
-            script_x = wx;
-            script_y = wy;
+            e.motion.xrel = wx - script.x;
+            e.motion.yrel = wy - script.y;
+            script.x = wx;
+            script.y = wy;
             break;
         }
         case ScriptEvent::press:
@@ -97,12 +101,12 @@ void push(const ScriptEvent& s) {
             e.button.button = button;
             e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
             e.button.clicks = 1;
-            e.button.x = script_x;
-            e.button.y = script_y;
+            e.button.x = script.x;
+            e.button.y = script.y;
             if (down) {
-                script_buttons |= SDL_BUTTON(button);
+                script.buttons |= SDL_BUTTON(button);
             } else {
-                script_buttons &= ~SDL_BUTTON(button);
+                script.buttons &= ~SDL_BUTTON(button);
             }
             break;
         }
@@ -187,22 +191,19 @@ std::string script_parse(const std::string& text, std::vector<ScriptEvent>& out)
     return "";
 }
 
-void script_install(std::vector<ScriptEvent> events) {
-    script = std::move(events);
-    next_event = 0;
-    script_x = script_y = 0;
-    script_buttons = 0;
-}
+void script_install(std::vector<ScriptEvent> events) { script = ScriptState{std::move(events)}; }
 
 void script_clear() { script_install({}); }
 
 void script_push_due(int frame) {
-    while (next_event < script.size() && script[next_event].frame <= frame) push(script[next_event++]);
+    while (script.next_event < script.events.size() && script.events[script.next_event].frame <= frame) {
+        push(script.events[script.next_event++]);
+    }
 }
 
-bool script_pending() { return next_event < script.size(); }
+bool script_pending() { return script.next_event < script.events.size(); }
 
-int script_next_frame() { return script_pending() ? script[next_event].frame : -1; }
+int script_next_frame() { return script_pending() ? script.events[script.next_event].frame : -1; }
 
 PlatStr plat_test_parse_script(const char* text) {
     std::vector<ScriptEvent> events;

@@ -49,11 +49,6 @@ constexpr int kMixFrames = 256;
 // kept; the next play or load opens it again in the same format, so the
 // sounds, made in that format when they were loaded, play as they are.
 enum class Device { closed, open, resting, silent };
-Device device = Device::closed;
-bool audio_subsystem_started = false;
-bool told_silent = false;
-// When the device last went to rest: the recording's silence runs from there.
-std::chrono::steady_clock::time_point rested_at;
 
 // What a sound number holds. Without a device a loaded number holds no chunk
 // but still counts as taken, so numbers are handed out the same way whether or
@@ -62,14 +57,26 @@ struct Sound {
     Mix_Chunk* chunk = nullptr;
     bool held = false;
 };
-Sound sounds[kSoundNumbers];
 
-// Chunks replaced by a load while a channel was still playing them. They stay
-// alive until no channel plays them any more, so the mixer thread never reads
-// freed samples and a held button's old sound ends as it would have.
-std::vector<Mix_Chunk*> retired;
-
-WavRecorder recorder;
+// The sound service from the device's opening to its release, which begins
+// it anew (release_sound_device).
+struct SoundService {
+    Device device = Device::closed;
+    bool audio_subsystem_started = false;
+    // When the device last went to rest: the recording's silence runs from there.
+    std::chrono::steady_clock::time_point rested_at;
+    Sound sounds[kSoundNumbers];
+    // Chunks replaced by a load while a channel was still playing them. They
+    // stay alive until no channel plays them any more, so the mixer thread
+    // never reads freed samples and a held button's old sound ends as it
+    // would have.
+    std::vector<Mix_Chunk*> retired;
+    WavRecorder recorder;
+};
+SoundService service;
+// The line that says the board runs silent comes once a process, however
+// often the device is released and opened again.
+bool told_silent = false;
 
 bool valid_sound(int sound) { return sound >= 0 && sound < kSoundNumbers; }
 
@@ -100,19 +107,19 @@ void free_finished_chunk(Mix_Chunk* chunk) {
 
 void free_finished_retired() {
     size_t kept = 0;
-    for (Mix_Chunk* chunk : retired) {
+    for (Mix_Chunk* chunk : service.retired) {
         if (chunk_playing(chunk)) {
-            retired[kept++] = chunk;
+            service.retired[kept++] = chunk;
         } else {
             free_finished_chunk(chunk);
         }
     }
-    retired.resize(kept);
+    service.retired.resize(kept);
 }
 
 void retire(Mix_Chunk* chunk) {
     if (chunk == nullptr) return;
-    retired.push_back(chunk);
+    service.retired.push_back(chunk);
     free_finished_retired();
 }
 
@@ -131,9 +138,9 @@ bool open_mixer() {
 
 // Starts SDL's audio (once) and opens the mixer on it; answers "" or why not.
 std::string open_device() {
-    if (!audio_subsystem_started) {
+    if (!service.audio_subsystem_started) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
-        audio_subsystem_started = true;
+        service.audio_subsystem_started = true;
     }
     // On failure the audio subsystem stays up until the shut-down: stopping
     // it waits for SDL's device watch thread to wake (a tenth of a second
@@ -146,9 +153,9 @@ std::string open_device() {
 // takes a driver only when its audio starts, so the audio starts again on
 // that one (the tenth of a second it may take is the recording's price).
 bool open_silent_driver() {
-    if (audio_subsystem_started) {
+    if (service.audio_subsystem_started) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audio_subsystem_started = false;
+        service.audio_subsystem_started = false;
     }
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     const bool opened = open_device().empty();
@@ -159,8 +166,8 @@ bool open_silent_driver() {
 // The recording's timeline is the real one: the time the device rested is
 // silence in it, as it was to the listener.
 void record_rest_as_silence() {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - rested_at).count();
-    if (seconds > 0) recorder.skip(static_cast<uint64_t>(seconds * kMixRate));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - service.rested_at).count();
+    if (seconds > 0) service.recorder.skip(static_cast<uint64_t>(seconds * kMixRate));
 }
 
 void start_recording() {
@@ -173,8 +180,8 @@ void start_recording() {
         problem = Mix_GetError();
     } else if (format != AUDIO_S16LSB) {
         problem = "the mixer does not mix 16-bit little-endian samples";
-    } else if (recorder.open(plat_options.record_audio, rate, channels, problem)) {
-        Mix_SetPostMix(record_block, &recorder);
+    } else if (service.recorder.open(plat_options.record_audio, rate, channels, problem)) {
+        Mix_SetPostMix(record_block, &service.recorder);
         return;
     }
     std::fprintf(stderr, "tembrel: cannot record the sound to %s: %s\n", plat_options.record_audio.c_str(),
@@ -189,24 +196,24 @@ bool channels_playing() { return Mix_Playing(-1) > 0; }
 // time: the sounds stay, the device closes. Nothing plays, so every replaced
 // sound can go first.
 void rest_device() {
-    if (device != Device::open) return;
+    if (service.device != Device::open) return;
     free_finished_retired();
     // No further block reaches the recorder once the callback is gone, and
     // closing the device ends the audio thread itself (after SDL has let its
     // last blocks play out).
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
-    rested_at = std::chrono::steady_clock::now();
-    device = Device::resting;
+    service.rested_at = std::chrono::steady_clock::now();
+    service.device = Device::resting;
 }
 
 // Under the lock: opens a resting device again, as it was. Should the device
 // be gone meanwhile (the sound server ended), the board goes on silent.
 void wake_device() {
-    if (device != Device::resting) return;
+    if (service.device != Device::resting) return;
     record_rest_as_silence();
     if (!open_mixer()) {
-        device = Device::silent;
+        service.device = Device::silent;
         if (!told_silent) {
             told_silent = true;
             std::fprintf(stderr, "tembrel: the sound device cannot be opened again (%s): the board runs silent\n",
@@ -214,13 +221,13 @@ void wake_device() {
         }
         return;
     }
-    if (recorder.is_open()) Mix_SetPostMix(record_block, &recorder);
-    device = Device::open;
+    if (service.recorder.is_open()) Mix_SetPostMix(record_block, &service.recorder);
+    service.device = Device::open;
     sound_rest_watch_heard();
 }
 
 void open_sound_device() {
-    if (device != Device::closed) return;
+    if (service.device != Device::closed) return;
     plat_register_shutdown(PlatShutdownStage::devices, release_sound_device);
     sound_quiet_alsa();
     // Headless runs are for tests and recordings: nothing is heard unless the
@@ -240,11 +247,11 @@ void open_sound_device() {
         }
     }
     if (!why.empty()) {
-        device = Device::silent;
+        service.device = Device::silent;
         say_silent(why.c_str());
         return;
     }
-    device = Device::open;
+    service.device = Device::open;
     start_recording();
     sound_rest_watch_start({channels_playing, rest_device});
     sound_rest_watch_heard();
@@ -262,33 +269,28 @@ std::unique_lock<std::mutex> sound_device_awake() {
 void release_sound_device() {
     sound_rest_watch_stop();
     const std::lock_guard<std::mutex> lock(sound_service_lock());
-    if (device == Device::open) Mix_HaltChannel(-1);
+    if (service.device == Device::open) Mix_HaltChannel(-1);
     // Chunks need no open mixer to be freed; those of a resting or lost
     // device go the same way.
-    for (Sound& s : sounds) {
+    for (Sound& s : service.sounds) {
         if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
     }
-    for (Mix_Chunk* chunk : retired) Mix_FreeChunk(chunk);
-    if (device == Device::open) {
+    for (Mix_Chunk* chunk : service.retired) Mix_FreeChunk(chunk);
+    if (service.device == Device::open) {
         // As at a rest; only then is the recording's file finished on this
         // thread.
         Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
-    } else if (device == Device::resting) {
+    } else if (service.device == Device::resting) {
         record_rest_as_silence();
     }
     std::string problem;
-    if (!recorder.close(problem)) {
+    if (!service.recorder.close(problem)) {
         std::fprintf(stderr, "tembrel: the sound recording %s is incomplete: %s\n", plat_options.record_audio.c_str(),
                      problem.c_str());
     }
-    for (Sound& s : sounds) s = Sound{};
-    retired.clear();
-    if (audio_subsystem_started) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audio_subsystem_started = false;
-    }
-    device = Device::closed;
+    if (service.audio_subsystem_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    service = SoundService{};
 }
 
 // The mixer's channel volume 0..128 for a volume 0..1; anything that is not a
@@ -317,7 +319,7 @@ void plat_sound_hold(bool held) {
 
 int plat_free_sound_slot() {
     for (int n = 0; n < kSoundNumbers; ++n) {
-        if (!sounds[n].held) return n;
+        if (!service.sounds[n].held) return n;
     }
     return -1;
 }
@@ -333,11 +335,11 @@ int plat_load_sound(const PlatStr& path, int sound, int buffer_count) {
     if (!wav_check_for_mixer(bytes, kMixRate)) return 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) return 0;
-    if (device == Device::open) {
+    if (service.device == Device::open) {
         Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
         if (chunk == nullptr) return 0;
-        Mix_Chunk* old = sounds[sound].chunk;
-        sounds[sound] = Sound{chunk, true};
+        Mix_Chunk* old = service.sounds[sound].chunk;
+        service.sounds[sound] = Sound{chunk, true};
         retire(old);
         return 1;
     }
@@ -348,23 +350,23 @@ int plat_load_sound(const PlatStr& path, int sound, int buffer_count) {
     Uint32 length = 0;
     if (SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length) == nullptr) return 0;
     SDL_FreeWAV(samples);
-    sounds[sound] = Sound{nullptr, true};
+    service.sounds[sound] = Sound{nullptr, true};
     return 1;
 }
 
 int plat_play_sound(int sound, float pan, float volume) {
     (void)pan;  // one loudspeaker on the handheld
-    if (!valid_sound(sound) || sounds[sound].chunk == nullptr) return kNothingStarted;
+    if (!valid_sound(sound) || service.sounds[sound].chunk == nullptr) return kNothingStarted;
     const std::lock_guard<std::mutex> lock(sound_service_lock());
     wake_device();
-    if (device != Device::open) return kNothingStarted;
-    if (!retired.empty()) free_finished_retired();
+    if (service.device != Device::open) return kNothingStarted;
+    if (!service.retired.empty()) free_finished_retired();
     // Only this thread starts channels, so a channel seen free stays free
     // until it is started here.
     for (int ch = 0; ch < kMixerChannels; ++ch) {
         if (Mix_Playing(ch) != 0) continue;
         Mix_Volume(ch, mixer_volume(volume));
-        if (Mix_PlayChannel(ch, sounds[sound].chunk, 0) < 0) return kNothingStarted;
+        if (Mix_PlayChannel(ch, service.sounds[sound].chunk, 0) < 0) return kNothingStarted;
         sound_rest_watch_heard();
         return ch + kFirstChannelNumber;
     }
@@ -373,9 +375,9 @@ int plat_play_sound(int sound, float pan, float volume) {
 
 int plat_sound_playing(int channel) {
     const std::lock_guard<std::mutex> lock(sound_service_lock());
-    if (device != Device::open) return 0;
+    if (service.device != Device::open) return 0;
     if (channel < kFirstChannelNumber || channel >= kFirstChannelNumber + kMixerChannels) return 0;
-    if (!retired.empty()) free_finished_retired();
+    if (!service.retired.empty()) free_finished_retired();
     return Mix_Playing(channel - kFirstChannelNumber) != 0 ? 1 : 0;
 }
 
@@ -388,5 +390,5 @@ void plat_test_sound_quiet_ms(int milliseconds) { sound_rest_set_quiet_ms(millis
 
 int plat_test_sound_device_open() {
     const std::lock_guard<std::mutex> lock(sound_service_lock());
-    return device == Device::open ? 1 : 0;
+    return service.device == Device::open ? 1 : 0;
 }

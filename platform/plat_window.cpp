@@ -34,25 +34,36 @@
 
 namespace {
 
-XErrorHandler earlier_handler = nullptr;
-bool handler_installed = false;
-Display* connection = nullptr;
-::Window watched = 0;
-bool destroyed = false;
-bool lost = false;
+// Xlib's handlers are the process's: installed once, and a connection once
+// lost stays lost.
+struct XlibHandlers {
+    XErrorHandler earlier = nullptr;
+    bool installed = false;
+    bool lost = false;
+};
+XlibHandlers handlers;
+
+// The desktop window watched for its destruction; watching a newly opened
+// window begins it anew.
+struct WatchedWindow {
+    Display* connection = nullptr;
+    ::Window window = 0;
+    bool destroyed = false;
+};
+WatchedWindow watched;
 
 int on_x_error(Display* display, XErrorEvent* error) {
     const bool gone_error = error->error_code == BadWindow || error->error_code == BadDrawable;
-    const bool about_the_window = watched != 0 && error->resourceid == watched && gone_error;
-    if (about_the_window || destroyed) {
-        destroyed = true;
+    const bool about_the_window = watched.window != 0 && error->resourceid == watched.window && gone_error;
+    if (about_the_window || watched.destroyed) {
+        watched.destroyed = true;
         return 0;
     }
-    return earlier_handler != nullptr ? earlier_handler(display, error) : 0;
+    return handlers.earlier != nullptr ? handlers.earlier(display, error) : 0;
 }
 
 int on_connection_lost(Display*) {
-    lost = true;
+    handlers.lost = true;
     plat_end_program();
     // The end was already under way when the connection went, and what is
     // left of it would only speak to the server again: the files are closed
@@ -75,7 +86,7 @@ int on_connection_lost(Display*) {
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(connection, window, &root, &parent, &children, &count) == 0) return 0;
+    if (XQueryTree(watched.connection, window, &root, &parent, &children, &count) == 0) return 0;
     if (children != nullptr) XFree(children);
     return parent == root ? 0 : parent;
 }
@@ -130,56 +141,54 @@ SDL_Window* window_open(const char* title, int width, int height) {
 }
 
 void window_prepare_watch() {
-    if (handler_installed) return;
+    if (handlers.installed) return;
     // Both handlers are process-wide and need no connection. Installed before
     // SDL's video starts, the error handler stays behind SDL's own, which
     // passes every error on to the handler it found.
-    earlier_handler = XSetErrorHandler(&on_x_error);
+    handlers.earlier = XSetErrorHandler(&on_x_error);
     XSetIOErrorHandler(&on_connection_lost);
-    handler_installed = true;
+    handlers.installed = true;
 }
 
 void window_watch(SDL_Window* window) {
-    watched = 0;
-    connection = nullptr;
-    destroyed = false;
-    if (!handler_installed) return;
-    watched = x_window_of(window, &connection);
-    if (watched == 0) return;
+    watched = WatchedWindow{};
+    if (!handlers.installed) return;
+    watched.window = x_window_of(window, &watched.connection);
+    if (watched.window == 0) return;
     // SDL passes on the window system's own messages only when asked: the
     // DestroyNotify is among them.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void window_system_event(const SDL_Event& e) {
-    if (watched == 0 || e.syswm.msg == nullptr || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    if (watched.window == 0 || e.syswm.msg == nullptr || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
     const XEvent& x = e.syswm.msg->msg.x11.event;
-    if (x.type == DestroyNotify && x.xdestroywindow.window == watched) destroyed = true;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == watched.window) watched.destroyed = true;
 }
 
-bool window_destroyed() { return destroyed; }
+bool window_destroyed() { return watched.destroyed; }
 
-bool window_system_lost() { return lost; }
+bool window_system_lost() { return handlers.lost; }
 
 bool window_has_focus() {
-    if (watched == 0 || destroyed || lost) return false;
+    if (watched.window == 0 || watched.destroyed || handlers.lost) return false;
     XWindowAttributes state;
-    if (XGetWindowAttributes(connection, watched, &state) == 0 || state.map_state != IsViewable) return false;
+    if (XGetWindowAttributes(watched.connection, watched.window, &state) == 0 || state.map_state != IsViewable) return false;
     ::Window focus = 0;
     int revert = 0;
-    XGetInputFocus(connection, &focus, &revert);
+    XGetInputFocus(watched.connection, &focus, &revert);
     if (focus == None) return false;
-    if (focus != PointerRoot) return within(focus, watched);
+    if (focus != PointerRoot) return within(focus, watched.window);
     // The keys go to the window under the pointer: focus follows the mouse,
     // as on a server left without a window manager.
     ::Window root = 0, child = 0;
     int root_x = 0, root_y = 0, x = 0, y = 0;
     unsigned buttons = 0;
-    if (XQueryPointer(connection, state.root, &root, &child, &root_x, &root_y, &x, &y, &buttons) == 0) return false;
+    if (XQueryPointer(watched.connection, state.root, &root, &child, &root_x, &root_y, &x, &y, &buttons) == 0) return false;
     while (child != 0) {
-        if (child == watched) return true;
+        if (child == watched.window) return true;
         ::Window inner = 0;
-        if (XQueryPointer(connection, child, &root, &inner, &root_x, &root_y, &x, &y, &buttons) == 0) return false;
+        if (XQueryPointer(watched.connection, child, &root, &inner, &root_x, &root_y, &x, &y, &buttons) == 0) return false;
         child = inner;
     }
     return false;
