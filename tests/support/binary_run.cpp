@@ -78,6 +78,19 @@ BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_secon
     return run;
 }
 
+void end_child_process(int pid, int grace_seconds) {
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(grace_seconds);
+    while (::waitpid(pid, nullptr, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return;
+        }
+        ::usleep(10000);
+    }
+}
+
 std::string run_command(const std::string& command, int* status) {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");

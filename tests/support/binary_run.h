@@ -22,6 +22,10 @@ BinaryRun run_tembrel(const std::vector<std::string>& args, double timeout_secon
 // to *status when given.
 std::string run_command(const std::string& command, int* status = nullptr);
 
+// Ends a child process the way a session's end would: a terminate, then a
+// kill when it has not gone within grace_seconds; the child is reaped.
+void end_child_process(int pid, int grace_seconds);
+
 // The bytes of a host file, "" when it cannot be read.
 std::string file_bytes(const std::string& path);
 

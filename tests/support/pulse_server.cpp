@@ -14,18 +14,6 @@ namespace {
 
 constexpr int kRate = 44100;
 
-void end_process(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (::waitpid(pid, nullptr, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            return;
-        }
-        ::usleep(10000);
-    }
-}
 
 // The child's output goes to a file (or nowhere), and the child goes with
 // the process that started it.
@@ -85,7 +73,7 @@ PulseServer::PulseServer() {
 }
 
 PulseServer::~PulseServer() {
-    if (pid_ > 0) end_process(pid_);
+    if (pid_ > 0) end_child_process(pid_, 5);
 }
 
 int PulseServer::playback_streams() const {
@@ -121,7 +109,7 @@ SinkRecording::SinkRecording(const PulseServer& server) {
 }
 
 SinkRecording::~SinkRecording() {
-    if (pid_ > 0) end_process(pid_);
+    if (pid_ > 0) end_child_process(pid_, 5);
     if (reader_.joinable()) reader_.join();
 }
 

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "support/binary_run.h"
+
 XvfbServer::XvfbServer(int width, int height) {
     // Xvfb picks a free display number itself and writes it to the pipe once
     // it accepts connections, so several servers of parallel tests never meet.
@@ -75,14 +77,5 @@ void XvfbServer::stop() {
     if (pid_ <= 0) return;
     const pid_t pid = pid_;
     pid_ = -1;
-    ::kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid, nullptr, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            return;
-        }
-        ::usleep(10000);
-    }
+    end_child_process(pid, 10);
 }
